@@ -37,8 +37,13 @@ inline const std::string kErrorTitle = "\xb4\xed\xce\xf3";               // 错�
 inline const std::string kColon = "\xa3\xba";                            // ：
 } // namespace gbk
 
+// How long a wait for something that a correct program does may take. A wait ends as soon as
+// its condition holds; this bound only keeps a broken program from hanging a test, so it is far
+// beyond anything a busy machine takes.
+inline constexpr int kPatienceMs = 30'000;
+
 // Runs the event loop until the condition holds or the time is up; returns the condition.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kPatienceMs) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
@@ -95,7 +100,7 @@ class QtTest : public ::testing::Test {
             }
             platform.postQuit(-1);
         });
-        reaper_.start(20'000);
+        reaper_.start(2 * kPatienceMs);
     }
 
     void TearDown() override {

@@ -140,7 +140,6 @@ class QtDeathTest : public QtTest {
             tickDropped |= d == rt::testing::Delivery::dropped && e == Event::tick;
             clickDropped |= d == rt::testing::Delivery::dropped && e == Event::click;
         });
-        QElapsedTimer upFor;
         QTimer driver;
         driver.setInterval(10);
         QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -158,12 +157,11 @@ class QtDeathTest : public QtTest {
             }
             if (!boxUp) {
                 boxUp = true;
-                upFor.start();
                 // The box is modal, so this stands in for a click that gets past it.
                 qobject_cast<QAbstractButton*>(widgetOf(按钮2))->click();
                 return;
             }
-            if (!tickDropped && upFor.elapsed() < 4000) {
+            if (!tickDropped) {
                 return; // the next expiry is due a second after the failed one
             }
             driver.stop();

@@ -82,7 +82,7 @@ TEST_F(QtTest, TheReadoutFollowsRealSecondsFromTheStartClick) {
     });
     clickOn(按钮1);
 
-    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 2; }, 8000)) << "ticks seen: " << seen.size();
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 2; })) << "ticks seen: " << seen.size();
     EXPECT_EQ(seen[0].text, "00" + gbk::kColon + "00" + gbk::kColon + "01");
     EXPECT_EQ(seen[1].text, "00" + gbk::kColon + "00" + gbk::kColon + "02");
     EXPECT_GE(seen[0].after, std::chrono::milliseconds(1000)) << "the first tick came early";

@@ -24,7 +24,7 @@ app_pid=$!
 x11_pids+=("$app_pid")
 window=$(x11_find_window "$app_pid") || x11_fail "no Velmora window: $(cat "$x11_work/app.log")"
 settled() { [ "$(x11_outer_rect "$window")" == "799 361 321 357" ]; }
-x11_wait_for 50 settled || x11_fail "the frame is $(x11_outer_rect "$window"), not 799 361 321 357"
+x11_wait_for "$x11_patience" settled || x11_fail "the frame is $(x11_outer_rect "$window"), not 799 361 321 357"
 
 read -r left top width height <<<"$(x11_outer_rect "$window")"
 info=$(xwininfo -id "$window")

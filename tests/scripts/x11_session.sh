@@ -5,6 +5,9 @@
 #   source x11_session.sh; x11_start 1920x1080    then DISPLAY is set
 
 x11_pids=()
+# How long, in tenths of a second, a wait for something a correct program does may take. A wait
+# ends as soon as the thing is seen: this only keeps a broken program from hanging the script.
+x11_patience=300
 x11_work=$(mktemp -d)
 
 x11_stop() {
@@ -61,21 +64,21 @@ x11_start() {
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$x11_work/display" \
         2>"$x11_work/xvfb.log" &
     x11_pids+=($!)
-    x11_wait_for 100 test -s "$x11_work/display" ||
+    x11_wait_for "$x11_patience" test -s "$x11_work/display" ||
         x11_fail "Xvfb did not start: $(cat "$x11_work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$x11_work/display")"
     # The stock settings, never the user's own.
     XDG_CONFIG_HOME="$x11_work/config" openbox --sm-disable >"$x11_work/openbox.log" 2>&1 &
     x11_pids+=($!)
-    x11_wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    x11_wait_for "$x11_patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         x11_fail "openbox did not start: $(cat "$x11_work/openbox.log")"
 }
 
-# The program's main window (mapped, titled Velmora) of process $1, waiting up to 10 s.
+# The program's main window (mapped, titled Velmora) of process $1.
 x11_find_window() {
     local pid=$1 id=""
     local i
-    for ((i = 0; i < 100; i++)); do
+    for ((i = 0; i < x11_patience; i++)); do
         id=$(xdotool search --onlyvisible --pid "$pid" --name '^Velmora$' 2>/dev/null | head -n1) || true
         if [ -n "$id" ]; then
             echo "$id"

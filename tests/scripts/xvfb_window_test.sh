@@ -28,7 +28,7 @@ launch() {
     window=$(x11_find_window "$app_pid") || x11_fail "no Velmora window: $(cat "$x11_work/app.log")"
 }
 
-# Waits up to 10 s for the program to end by itself (a zombie has ended: nobody has collected
+# Waits for the program to end by itself (a zombie has ended: nobody has collected
 # its status yet), then puts its exit code in $code; one that does not end is killed.
 app_ended() {
     local state
@@ -36,7 +36,7 @@ app_ended() {
     [[ $state == Z* ]]
 }
 wait_exit() {
-    x11_wait_for 100 app_ended || kill "$app_pid" 2>/dev/null
+    x11_wait_for "$x11_patience" app_ended || kill "$app_pid" 2>/dev/null
     code=0
     wait "$app_pid" || code=$?
     x11_forget "$app_pid"
@@ -48,7 +48,7 @@ expected_outer="799 361 321 357"
 launch
 # The client is fitted once the window manager has said how wide its frame is.
 settled() { [ "$(x11_outer_rect "$window")" == "$expected_outer" ]; }
-x11_wait_for 50 settled
+x11_wait_for "$x11_patience" settled
 check "outer frame (left top width height)" "$expected_outer" "$(x11_outer_rect "$window")"
 
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
