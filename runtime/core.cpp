@@ -120,25 +120,6 @@ Component* findComponent(Window& window, std::uint32_t componentId) {
     return nullptr;
 }
 
-// Arms, re-arms or cancels a timer component's platform timer for a new period.
-void applyPeriod(Component& timer, std::int32_t value) {
-    if (value < 0) {
-        value = 0;
-    }
-    if (value == timer.period) {
-        return; // an armed timer keeps the part of its interval already elapsed
-    }
-    timer.period = value;
-    if (timer.armed) {
-        state().platform->cancelTimer(timer.element);
-        timer.armed = false;
-    }
-    if (value > 0) {
-        state().platform->armTimer(timer.element, value);
-        timer.armed = true;
-    }
-}
-
 struct Target {
     Window* window;
     Component* component; // null for the window itself
@@ -266,6 +247,7 @@ ComponentRef componentOf(ElementId element) {
 namespace input {
 
 void click(ElementId button) {
+    catchUpTimers();
     Window* window = nullptr;
     Component* c = componentOfElement(button, &window);
     if (c != nullptr && c->entry->kind == Kind::button) {
@@ -274,12 +256,7 @@ void click(ElementId button) {
 }
 
 void timerExpired(ElementId timer) {
-    Window* window = nullptr;
-    Component* c = componentOfElement(timer, &window);
-    // An expiry that was already on its way when the timer was cancelled is not an event.
-    if (c != nullptr && c->entry->kind == Kind::timer && c->armed) {
-        deliver(*window, c, Event::tick);
-    }
+    timerWokeUp(timer);
 }
 
 void focusChanged(ElementId element, bool gained) {
@@ -456,7 +433,12 @@ void writeProperty(ComponentRef component, Property property, ConstText value) {
     }
     // The component keeps its own copy; the caller may free its text as soon as this returns.
     c->text.assign(value != nullptr ? value : "");
-    platform().setText(c->element, c->text);
+    if (state().textDeferral == 0) {
+        platform().setText(c->element, c->text);
+    } else if (std::find(state().deferredTexts.begin(), state().deferredTexts.end(),
+                         c->element) == state().deferredTexts.end()) {
+        state().deferredTexts.push_back(c->element);
+    }
     if (property == Property::content) {
         deliver(*t.window, c, Event::contentChanged);
     }

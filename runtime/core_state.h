@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runtime/platform.h"
+#include "runtime/schedule.h"
 #include "runtime/window_description.h"
 
 #include <cstdint>
@@ -18,8 +19,10 @@ struct Component {
     ElementId element = 0;
     bool exists = false; // its native element exists
     bool disabled = false;
-    std::int32_t period = 0; // timers
-    bool armed = false;      // timers
+    std::int32_t period = 0;   // timers
+    bool armed = false;        // timers: the platform timer is armed
+    std::uint32_t arming = 0;  // timers: counts armings, so a wake-up knows whose it is
+    PeriodicSchedule schedule; // timers: the deadlines of the current arming
     std::string text;        // the stored copy of a caption or content
 };
 
@@ -44,6 +47,10 @@ struct State {
     std::uint32_t eventsSuspended = 0;
     bool ending = false;
     bool reporting = false;
+    // While above 0, text writes are kept by the components and shown once at the end of a
+    // catch-up (runtime/schedule.cpp); the elements whose text is waiting to be shown.
+    std::uint32_t textDeferral = 0;
+    std::vector<ElementId> deferredTexts;
 };
 
 State& state();
@@ -56,6 +63,14 @@ Component* componentOfElement(ElementId element, Window** window = nullptr);
 
 // Delivers one event to the handler bound to it, unless events are suspended.
 void deliver(const Window& window, const Component* component, Event event);
+
+// Arms, re-arms or cancels a timer component's platform timer for a new period.
+void applyPeriod(Component& timer, std::int32_t value);
+// The platform timer of a timer element woke up: raises every expiry due by now.
+void timerWokeUp(ElementId timer);
+// Raises the expiries of every timer that fell due before now and whose wake-up has not come
+// yet (the system ran it late), so that input that came after them is handled after them.
+void catchUpTimers();
 
 // Tab stops of a window in tab order.
 std::vector<const Component*> tabStops(const Window& window);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "runtime/runtime.h"
+#include "runtime/schedule.h"
 
 #include <cstdint>
 #include <string>
@@ -84,10 +85,14 @@ class Platform {
     // Replaces the whole text shown; sets no caret, selection or scroll position.
     virtual void setText(ElementId element, std::string_view gbk) = 0;
 
-    // Periodic expiries on an absolute schedule: the Nth falls due N periods after this call,
-    // never earlier; one late expiry does not move the ones after it. Each expiry is reported
-    // with input::timerExpired. Arming an armed timer replaces its schedule.
-    virtual void armTimer(ElementId timer, std::int32_t periodMs) = 0;
+    // The clock timers run on: monotonic, counting the time the machine slept or the process was
+    // stopped, and never the wall clock.
+    virtual ClockTime now() = 0;
+    // Arms the timer element's one wake-up, delayMs from now (the platform timer identifier is
+    // 1000 where the system needs one). It is reported with input::timerExpired; the core then
+    // raises whatever has fallen due and arms the next one. Arming an armed timer replaces its
+    // wake-up. A wake-up may come late, and even a little early: the core reads the clock.
+    virtual void armTimer(ElementId timer, std::int64_t delayMs) = 0;
     virtual void cancelTimer(ElementId timer) = 0;
 
     virtual void setFocus(ElementId element) = 0;
@@ -118,6 +123,7 @@ Platform& platform();
 // The way up: every event a back end sees enters the core here.
 namespace input {
 void click(ElementId button);
+// The wake-up armed for a timer element has come.
 void timerExpired(ElementId timer);
 // A key press aimed at target (the focused component, or the window when none has the focus),
 // before that element sees it. Returns true when the core consumed it; the back end then drops

@@ -9,11 +9,6 @@
 
 namespace rt::qt {
 
-namespace {
-// How long the caret blinks after the last input before it settles, shown.
-constexpr int kBlinkForMs = 10'000;
-} // namespace
-
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
     setReadOnly(true);
     setFrame(true);
@@ -33,7 +28,6 @@ EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
     colours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
     setPalette(colours);
-    connect(this, &QLineEdit::cursorPositionChanged, this, [this] { restartBlink(); });
     connect(this, &QLineEdit::selectionChanged, this, [this] { update(); });
 }
 
@@ -65,6 +59,16 @@ void EditBox::focusInEvent(QFocusEvent* event) {
     restartBlink();
 }
 
+void EditBox::keyPressEvent(QKeyEvent* event) {
+    QLineEdit::keyPressEvent(event);
+    restartBlink();
+}
+
+void EditBox::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    restartBlink();
+}
+
 void EditBox::focusOutEvent(QFocusEvent* event) {
     blink_.stop();
     caretOn_ = false;
@@ -81,7 +85,8 @@ void EditBox::timerEvent(QTimerEvent* event) {
     if (--blinksLeft_ <= 0 && caretOn_) {
         blink_.stop();
     }
-    update();
+    // Only the caret changes: the rest of the box need not be drawn again.
+    update(caretRect());
 }
 
 void EditBox::restartBlink() {
@@ -93,7 +98,7 @@ void EditBox::restartBlink() {
     const int flash = QApplication::cursorFlashTime();
     if (flash > 0) {
         const int half = std::max(1, flash / 2);
-        blinksLeft_ = kBlinkForMs / half;
+        blinksLeft_ = std::max(1, blinkForMs_ / half);
         blink_.start(half, this);
     } else {
         blink_.stop();

@@ -1,7 +1,9 @@
 // The single-line, read-only edit box: black on white even though it is read-only, a sunken
 // frame, one line vertically centred, selectable and copyable, with a blinking caret while it
-// has the focus. Like the desktop's own text fields, the caret stops blinking (and stays shown)
-// after a while without input, so that an idle window costs no wake-ups at all.
+// has the focus. Like the desktop's own text fields, the caret blinks after the user's own input
+// (a key, a click in the box, the focus arriving) and stops blinking, shown, after a while
+// without any, so that an idle window costs no wake-ups at all. The program's writes are not
+// input: a readout rewritten every second neither restarts nor stops the blinking.
 //
 // QLineEdit draws no caret at all once it is read-only, so this one draws its own; the user
 // still moves it with the arrow keys and the mouse, and selects and copies from it, but cannot
@@ -24,11 +26,18 @@ class EditBox final : public QLineEdit {
 
     // Whether the caret is drawn at this moment (it blinks).
     bool caretShown() const { return hasFocus() && caretOn_ && !hasSelectedText(); }
+    // Whether it is blinking, and how many more times it changes before it settles, shown.
+    bool blinking() const { return blink_.isActive(); }
+    int blinksLeft() const { return blinksLeft_; }
+    // How long the caret blinks after the last input (ten seconds unless set).
+    void setBlinkDuration(int ms) { blinkForMs_ = ms; }
     QRect caretRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
@@ -38,6 +47,7 @@ class EditBox final : public QLineEdit {
     QBasicTimer blink_;
     bool caretOn_ = false;
     int blinksLeft_ = 0;
+    int blinkForMs_ = 10'000;
 };
 
 } // namespace rt::qt

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -27,11 +28,6 @@ namespace {
 
 // 错误
 constexpr ConstText kErrorBoxTitle = "\xb4\xed\xce\xf3";
-
-PeriodicSchedule::Duration now() {
-    return std::chrono::duration_cast<PeriodicSchedule::Duration>(
-        std::chrono::steady_clock::now().time_since_epoch());
-}
 
 Qt::WindowFlags flagsOf(const WindowLook& look) {
     // CustomizeWindowHint: only the decorations asked for below, nothing the style adds.
@@ -346,28 +342,27 @@ void QtPlatform::setText(ElementId element, std::string_view gbk) {
 
 // --- timers --------------------------------------------------------------------------------------
 
-void QtPlatform::startTimerFor(Element& timer) {
-    using namespace std::chrono;
-    const auto remaining = timer.schedule.nextDue() - now();
-    // Rounded up: a wait cut short by rounding would only come back early.
-    const auto ms = remaining > PeriodicSchedule::Duration::zero()
-                        ? duration_cast<milliseconds>(remaining + milliseconds(1) - nanoseconds(1))
-                        : milliseconds(0);
-    timer.timer->start(static_cast<int>(std::min<milliseconds::rep>(ms.count(), 0x7fffffff)));
+// CLOCK_BOOTTIME goes on counting while the machine is suspended; CLOCK_MONOTONIC, which
+// steady_clock and the toolkit's own timers read, stops. A timer's QTimer only wakes the core
+// up, so it may well sleep through a suspend: the core reads this clock when it wakes and
+// catches up at once.
+ClockTime QtPlatform::now() {
+#ifdef CLOCK_BOOTTIME
+    timespec t{};
+    if (clock_gettime(CLOCK_BOOTTIME, &t) == 0) {
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec) + clockShift_;
+    }
+#endif
+    return std::chrono::steady_clock::now().time_since_epoch() + clockShift_;
 }
 
-void QtPlatform::armTimer(ElementId timer, std::int32_t periodMs) {
+void QtPlatform::armTimer(ElementId timer, std::int64_t delayMs) {
     Element* e = find(timer);
     if (e == nullptr || e->kind != Kind::timer || e->timer == nullptr) {
         return;
     }
-    if (periodMs <= 0) {
-        cancelTimer(timer);
-        return;
-    }
-    e->schedule.arm(now(), periodMs);
     e->armed = true;
-    startTimerFor(*e);
+    e->timer->start(static_cast<int>(std::clamp<std::int64_t>(delayMs, 0, 0x7fffffff)));
 }
 
 void QtPlatform::cancelTimer(ElementId timer) {
@@ -383,18 +378,10 @@ void QtPlatform::cancelTimer(ElementId timer) {
 
 void QtPlatform::onTimerFired(ElementId timer) {
     Element* e = find(timer);
-    if (e == nullptr || !e->armed || e->timer == nullptr) {
+    if (e == nullptr || !e->armed) {
         return;
     }
-    // Even a precise QTimer may wake a little before its deadline; an expiry is never early.
-    if (now() < e->schedule.nextDue()) {
-        startTimerFor(*e);
-        return;
-    }
-    // Re-armed before the report: the handler may cancel it, and a late expiry leaves the next
-    // deadline where it was, so one that is already due comes straight after.
-    e->schedule.expired();
-    startTimerFor(*e);
+    e->armed = false; // one wake-up per arming; the core arms the next
     input::timerExpired(timer);
 }
 

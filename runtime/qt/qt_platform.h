@@ -10,7 +10,6 @@
 // Requires a QApplication that outlives it; everything runs on the GUI thread.
 #pragma once
 
-#include "runtime/periodic_schedule.h"
 #include "runtime/platform.h"
 
 #include <QMargins>
@@ -39,6 +38,8 @@ class QtPlatform final : public QObject, public Platform {
     QWidget* widget(ElementId element) const;
     // The code of the quit request, once there was one.
     std::optional<std::int32_t> quitCode() const { return quitCode_; }
+    // Tests: moves the timer clock by this much, as a machine waking from a long sleep sees it.
+    void shiftClockForTesting(ClockTime by) { clockShift_ += by; }
 
     // --- Platform ------------------------------------------------------------------------------
     Size screenSize() override;
@@ -54,7 +55,8 @@ class QtPlatform final : public QObject, public Platform {
     void showWindow(ElementId window) override;
     void setEnabled(ElementId element, bool enabled) override;
     void setText(ElementId element, std::string_view gbk) override;
-    void armTimer(ElementId timer, std::int32_t periodMs) override;
+    ClockTime now() override;
+    void armTimer(ElementId timer, std::int64_t delayMs) override;
     void cancelTimer(ElementId timer) override;
     void setFocus(ElementId element) override;
     ElementId focusedElement(ElementId window) override;
@@ -81,7 +83,6 @@ class QtPlatform final : public QObject, public Platform {
         bool placed = false;
         // Timers: the QTimer lives as a child of the window's widget.
         QPointer<QTimer> timer;
-        PeriodicSchedule schedule{};
         bool armed = false;
     };
 
@@ -92,7 +93,6 @@ class QtPlatform final : public QObject, public Platform {
 
     void fitFrame(Element& window, bool force = false);
     void onTimerFired(ElementId timer);
-    void startTimerFor(Element& timer);
     bool onKeyPress(ElementId receiver, QKeyEvent* event);
     void destroyWindow(ElementId window);
 
@@ -100,6 +100,7 @@ class QtPlatform final : public QObject, public Platform {
     std::map<const QObject*, ElementId> byObject_;
     QEventLoop* loop_ = nullptr;
     std::optional<std::int32_t> quitCode_;
+    ClockTime clockShift_{};
 };
 
 } // namespace rt::qt

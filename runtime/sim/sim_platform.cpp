@@ -1,5 +1,6 @@
 #include "runtime/sim/sim_platform.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -119,12 +120,15 @@ void SimPlatform::setText(ElementId element, std::string_view gbk) {
     }
 }
 
-void SimPlatform::armTimer(ElementId timer, std::int32_t periodMs) {
+ClockTime SimPlatform::now() {
+    return std::chrono::milliseconds(nowMs_);
+}
+
+void SimPlatform::armTimer(ElementId timer, std::int64_t delayMs) {
     if (Element* e = find(timer)) {
         e->armed = true;
-        e->period = periodMs;
-        e->nextDueMs = nowMs_ + periodMs;
-        record("arm", timer, std::to_string(periodMs));
+        e->wakeAtMs = nowMs_ + delayMs;
+        record("arm", timer, std::to_string(delayMs));
     }
 }
 
@@ -204,20 +208,24 @@ void SimPlatform::advance(std::int64_t ms) {
         ElementId due = 0;
         std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
         for (const auto& [id, e] : elements_) {
-            if (e.alive && e.armed && e.nextDueMs <= until && e.nextDueMs < earliest) {
+            if (e.alive && e.armed && e.wakeAtMs <= until && e.wakeAtMs < earliest) {
                 due = id;
-                earliest = e.nextDueMs;
+                earliest = e.wakeAtMs;
             }
         }
         if (due == 0) {
             break;
         }
-        nowMs_ = earliest;
-        Element& e = elements_[due];
-        e.nextDueMs += e.period; // the schedule is absolute: it never drifts
+        // A wake-up that fell due during a stall comes when the process runs again.
+        nowMs_ = std::max(nowMs_, earliest);
+        elements_[due].armed = false; // one wake-up per arming
         input::timerExpired(due);
     }
     nowMs_ = until;
+}
+
+void SimPlatform::stall(std::int64_t ms) {
+    nowMs_ += ms;
 }
 
 void SimPlatform::click(ComponentRef button) {

@@ -43,15 +43,19 @@ class SimPlatform final : public Platform {
         bool enabled = true;
         bool shown = false;
         bool alive = true;
-        bool armed = false;
-        std::int32_t period = 0;
-        std::int64_t nextDueMs = 0;
+        bool armed = false;         // a timer's wake-up is armed
+        std::int64_t wakeAtMs = 0;
     };
 
     // --- the test's controls -----------------------------------------------------------------
-    std::int64_t now() const { return nowMs_; }
-    // Moves the virtual clock forward, raising every expiry that falls due on the way, in order.
+    std::int64_t nowMs() const { return nowMs_; }
+    // Moves the virtual clock forward, raising every timer wake-up that falls due on the way, in
+    // order, each at its own time: a machine that keeps running.
     void advance(std::int64_t ms);
+    // The clock moves on while nothing runs (the process stopped or busy, the machine asleep).
+    // The wake-ups that fell due meanwhile come at the next advance, all at once, unless an input
+    // is handled first.
+    void stall(std::int64_t ms);
     // A mouse click: reaches the button only if it is alive, shown and enabled.
     void click(ComponentRef button);
     // A key press on whatever has the focus (the window when no component has it).
@@ -98,7 +102,8 @@ class SimPlatform final : public Platform {
     void showWindow(ElementId window) override;
     void setEnabled(ElementId element, bool enabled) override;
     void setText(ElementId element, std::string_view gbk) override;
-    void armTimer(ElementId timer, std::int32_t periodMs) override;
+    ClockTime now() override;
+    void armTimer(ElementId timer, std::int64_t delayMs) override;
     void cancelTimer(ElementId timer) override;
     void setFocus(ElementId element) override;
     ElementId focusedElement(ElementId window) override;

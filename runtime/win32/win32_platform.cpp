@@ -197,14 +197,16 @@ Win32Platform::Element* Win32Platform::elementOfHwnd(HWND hwnd) {
     return nullptr;
 }
 
-std::chrono::nanoseconds Win32Platform::now() const {
+// The performance counter is monotonic, never follows the wall clock, and goes on counting
+// while the machine sleeps, so the timers catch up with a sleep when the machine wakes.
+ClockTime Win32Platform::now() {
     LARGE_INTEGER count{};
     QueryPerformanceCounter(&count);
     const long long ticks = count.QuadPart;
     const long long perSecond = frequency_.QuadPart;
     // Split so that the product cannot overflow however long the machine has been up.
-    return std::chrono::nanoseconds((ticks / perSecond) * 1'000'000'000LL +
-                                    (ticks % perSecond) * 1'000'000'000LL / perSecond);
+    return ClockTime((ticks / perSecond) * 1'000'000'000LL +
+                     (ticks % perSecond) * 1'000'000'000LL / perSecond);
 }
 
 void Win32Platform::reportSystemFailure() {
@@ -396,36 +398,29 @@ void Win32Platform::closeWindow(ElementId window) {
 
 // --- timers --------------------------------------------------------------------------------------
 
-void Win32Platform::armTimer(ElementId timer, std::int32_t periodMs) {
+// WM_TIMER is low priority, coalesced and rounded to the system tick: it only wakes the core,
+// which reads the clock and decides what has fallen due. SetTimer on a timer that is set already
+// replaces it.
+void Win32Platform::armTimer(ElementId timer, std::int64_t delayMs) {
     Element* e = find(timer);
-    if (e == nullptr || e->kind != ElementKind::timer) {
+    if (e == nullptr || e->kind != ElementKind::timer || e->hwnd == nullptr) {
         return;
     }
-    e->schedule.arm(now(), periodMs);
+    const UINT elapse =
+        static_cast<UINT>(std::clamp<std::int64_t>(delayMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    if (SetTimer(e->hwnd, kTimerId, elapse, nullptr) == 0) {
+        reportSystemFailure();
+    }
     e->armed = true;
-    scheduleNext(*e);
 }
 
 void Win32Platform::cancelTimer(ElementId timer) {
     Element* e = find(timer);
-    if (e == nullptr || !e->armed) {
+    if (e == nullptr || e->kind != ElementKind::timer || e->hwnd == nullptr) {
         return;
     }
     e->armed = false;
     KillTimer(e->hwnd, kTimerId);
-}
-
-// WM_TIMER is low priority, coalesced and rounded to the system tick, so it is only a wake-up:
-// each expiry falls due against its absolute deadline, and SetTimer is re-armed for the time that
-// is left, rounded up, so that an expiry is never reported before its deadline.
-void Win32Platform::scheduleNext(Element& timer) {
-    const auto left = timer.schedule.nextDue() - now();
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-    const UINT elapse =
-        static_cast<UINT>(std::clamp<long long>(ms, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
-    if (SetTimer(timer.hwnd, kTimerId, elapse, nullptr) == 0) {
-        reportSystemFailure();
-    }
 }
 
 void Win32Platform::onTimer(Element& timer) {
@@ -433,14 +428,8 @@ void Win32Platform::onTimer(Element& timer) {
         KillTimer(timer.hwnd, kTimerId); // one that was already queued when it was cancelled
         return;
     }
-    if (now() < timer.schedule.nextDue()) {
-        scheduleNext(timer); // early: wait for the rest
-        return;
-    }
-    timer.schedule.expired();
-    scheduleNext(timer);
-    // The program's handler may cancel or re-arm this very timer; the next deadline is already
-    // in place for either.
+    // SetTimer repeats; the core arms the next wake-up, or cancels, before it raises anything.
+    timer.armed = false;
     input::timerExpired(timer.id);
 }
 

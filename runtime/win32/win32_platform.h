@@ -6,12 +6,10 @@
 // and are converted from code page 936 to UTF-16 here, at the boundary, and shown with the W
 // functions, so the captions read the same on a Windows of any language.
 //
-// What the back end reports upward: BN_CLICKED, WM_TIMER (only once its absolute deadline has
-// come), key presses before the focused control sees them, focus changes of the controls, the
+// What the back end reports upward: BN_CLICKED, WM_TIMER (a timer's wake-up), key presses before the focused control sees them, focus changes of the controls, the
 // window's activation and deactivation, and its destruction. It keeps no rule of its own.
 #pragma once
 
-#include "runtime/periodic_schedule.h"
 #include "runtime/platform.h"
 
 #ifndef NOMINMAX
@@ -52,7 +50,8 @@ class Win32Platform final : public Platform {
     void showWindow(ElementId window) override;
     void setEnabled(ElementId element, bool enabled) override;
     void setText(ElementId element, std::string_view gbk) override;
-    void armTimer(ElementId timer, std::int32_t periodMs) override;
+    ClockTime now() override;
+    void armTimer(ElementId timer, std::int64_t delayMs) override;
     void cancelTimer(ElementId timer) override;
     void setFocus(ElementId element) override;
     ElementId focusedElement(ElementId window) override;
@@ -72,8 +71,7 @@ class Win32Platform final : public Platform {
         ElementId window = 0;
         HWND hwnd = nullptr;
         WNDPROC controlProc = nullptr; // the system control's own procedure, under our subclass
-        PeriodicSchedule schedule{};   // timers
-        bool armed = false;            // timers
+        bool armed = false;            // timers: a wake-up is armed
     };
 
     static Element* elementOf(HWND hwnd, UINT message, LPARAM lParam);
@@ -97,8 +95,6 @@ class Win32Platform final : public Platform {
                        DWORD style, DWORD exStyle, Rect place, std::string_view text);
     // A key press on its way to one of our elements; true when the core consumed it.
     bool filterKey(const MSG& message);
-    std::chrono::nanoseconds now() const;
-    void scheduleNext(Element& timer);
     [[noreturn]] void reportSystemFailure();
 
     HINSTANCE instance_;

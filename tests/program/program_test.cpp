@@ -132,7 +132,9 @@ TEST_F(SimTest, StartTickTickPauseStartMakesExactlyTheseWrites) {
         {"text", 按钮1, gbk::kRunning},
         {"enable", 按钮1, "0"},
         {"enable", 按钮2, "1"},
+        {"arm", 时钟1, "1000"}, // the next wake-up, armed before the tick is raised
         {"text", 编辑框1, gbk::readout("00:00:01")},
+        {"arm", 时钟1, "1000"},
         {"text", 编辑框1, gbk::readout("00:00:02")},
         {"cancel", 时钟1, ""},
         {"text", 按钮1, gbk::kContinue},

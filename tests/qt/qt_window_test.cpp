@@ -144,6 +144,38 @@ TEST_F(QtTest, EditBoxStartsFocusedWithTheCaretAtItsStartAndAWriteMovesNoCaret) 
     EXPECT_EQ(textOf(编辑框1), "0");
 }
 
+TEST_F(QtTest, TheCaretBlinksAfterUserInputOnlyAndSettlesShown) {
+    openWindow();
+    auto* edit = static_cast<rt::qt::EditBox*>(widgetOf(编辑框1));
+    ASSERT_TRUE(edit->blinking()) << "the focus arriving starts the blinking";
+
+    // The program's writes are not input: the count of blinks left goes on as it was.
+    QTest::qWait(0);
+    const int left = edit->blinksLeft();
+    for (const char* text : {"1", "22", "333"}) {
+        writeProperty(编辑框1, Property::content, text);
+    }
+    EXPECT_EQ(edit->blinksLeft(), left) << "a write restarted the blinking";
+    EXPECT_TRUE(edit->blinking()) << "a write stopped the blinking";
+
+    // It settles, shown, and a write does not wake it.
+    edit->setBlinkDuration(60);
+    press(Qt::Key_Home); // user input: blinks again, now for 60 ms
+    ASSERT_TRUE(waitUntil([&] { return !edit->blinking(); }));
+    EXPECT_TRUE(edit->caretShown()) << "it settled hidden";
+    writeProperty(编辑框1, Property::content, "4444");
+    EXPECT_FALSE(edit->blinking());
+    EXPECT_TRUE(edit->caretShown());
+
+    // A key and a click in the box are input.
+    press(Qt::Key_End);
+    EXPECT_TRUE(edit->blinking());
+    ASSERT_TRUE(waitUntil([&] { return !edit->blinking(); }));
+    QTest::mouseClick(handle(), Qt::LeftButton, Qt::NoModifier,
+                      edit->mapTo(mainWindow(), edit->rect().center()));
+    EXPECT_TRUE(edit->blinking());
+}
+
 TEST_F(QtTest, SwitchingAwayAndBackReturnsTheFocusToTheComponentThatHadIt) {
     openWindow();
     press(Qt::Key_Tab);
