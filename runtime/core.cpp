@@ -455,6 +455,11 @@ void writeProperty(ComponentRef component, Property property, std::int32_t value
         }
         c->disabled = disabled;
         if (c->exists) {
+            // A component that is disabled keeps no focus, and none moves elsewhere: the keys go
+            // to the window (Esc still closes it) until the user gives the focus back.
+            if (disabled && platform().focusedElement(t.window->element) == c->element) {
+                platform().setFocus(t.window->element);
+            }
             platform().setEnabled(c->element, !disabled);
         }
         return;

@@ -77,6 +77,7 @@ std::vector<const Component*> tabStops(const Window& window);
 
 // The texts of the run time's own messages.
 namespace msg {
+inline constexpr ConstText kErrorBoxCaption = "\xb4\xed\xce\xf3"; // 错误
 inline constexpr ConstText kRuntimeError =
     "\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed!"; // 运行时出错!
 inline constexpr ConstText kErrorCode = "\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb\xa3\xba"; // 错误代码：

@@ -117,7 +117,7 @@ void reportRuntimeError(ConstText message, std::int32_t errorCode, std::uint32_t
     static char text[4096];
     buildReport(text, sizeof text, message, errorCode, windowId, componentId);
     releaseEmergencyMemory(); // room for the box itself
-    s.platform->showErrorBox(text);
+    s.platform->showErrorBox(msg::kErrorBoxCaption, text);
     s.exitRoutines.clear(); // the exit routines do not run after a report
     endProgram(kFailureExitCode);
     s.platform->exitProcess(kFailureExitCode);

@@ -95,6 +95,8 @@ class Platform {
     virtual void armTimer(ElementId timer, std::int64_t delayMs) = 0;
     virtual void cancelTimer(ElementId timer) = 0;
 
+    // Gives the keyboard focus to a component; given the window itself, no component of it has
+    // the focus and the keys go to the window.
     virtual void setFocus(ElementId element) = 0;
     // The component that has the keyboard focus in the window, or 0.
     virtual ElementId focusedElement(ElementId window) = 0;
@@ -107,10 +109,10 @@ class Platform {
     virtual void runLoop() = 0;
     virtual void postQuit(std::int32_t code) = 0;
 
-    // A modal box with no owner, caption "错误", an error icon and one OK button; returns when
-    // the user dismisses it. Messages go on being dispatched meanwhile. It must not lean on the
-    // run time's text heap, which may be the very thing that failed.
-    virtual void showErrorBox(ConstText gbkText) = 0;
+    // A modal box with no owner, this caption, an error icon and one OK button; returns when the
+    // user dismisses it. Messages go on being dispatched meanwhile. It must not lean on the run
+    // time's text heap, which may be the very thing that failed.
+    virtual void showErrorBox(ConstText gbkCaption, ConstText gbkText) = 0;
 
     [[noreturn]] virtual void exitProcess(std::uint32_t code) = 0;
 };

@@ -26,9 +26,6 @@ namespace rt::qt {
 
 namespace {
 
-// 错误
-constexpr ConstText kErrorBoxTitle = "\xb4\xed\xce\xf3";
-
 Qt::WindowFlags flagsOf(const WindowLook& look) {
     // CustomizeWindowHint: only the decorations asked for below, nothing the style adds.
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
@@ -389,9 +386,11 @@ void QtPlatform::onTimerFired(ElementId timer) {
 
 void QtPlatform::setFocus(ElementId element) {
     Element* e = find(element);
-    if (e == nullptr || e->kind == Kind::window || e->widget == nullptr) {
+    if (e == nullptr || e->widget == nullptr) {
         return;
     }
+    // Given the window, the top-level widget takes the focus itself, so that no component has
+    // it and the keys still reach the window's filter.
     // Not Qt::TabFocusReason, which would make a line edit select all of its text.
     e->widget->setFocus(Qt::OtherFocusReason);
 }
@@ -454,12 +453,12 @@ void QtPlatform::postQuit(std::int32_t code) {
     }
 }
 
-void QtPlatform::showErrorBox(ConstText gbkText) {
+void QtPlatform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
     QString text = fromGbk(gbkText != nullptr ? gbkText : "");
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // No parent: the box has no owner window. exec() dispatches events meanwhile; the core
     // drops every one of them.
-    QMessageBox box(QMessageBox::Critical, fromGbk(kErrorBoxTitle), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, fromGbk(gbkCaption), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

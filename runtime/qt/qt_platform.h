@@ -63,7 +63,7 @@ class QtPlatform final : public QObject, public Platform {
     void closeWindow(ElementId window) override;
     void runLoop() override;
     void postQuit(std::int32_t code) override;
-    void showErrorBox(ConstText gbkText) override;
+    void showErrorBox(ConstText gbkCaption, ConstText gbkText) override;
     [[noreturn]] void exitProcess(std::uint32_t code) override;
 
   protected:

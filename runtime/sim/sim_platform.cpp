@@ -106,11 +106,6 @@ void SimPlatform::setEnabled(ElementId element, bool enabled) {
     }
     e->enabled = enabled;
     record("enable", element, enabled ? "1" : "0");
-    // Like Win32, a focused element that is disabled keeps no focus, and none moves elsewhere.
-    if (!enabled && focus_ == element) {
-        focus_ = 0;
-        input::focusChanged(element, false);
-    }
 }
 
 void SimPlatform::setText(ElementId element, std::string_view gbk) {
@@ -141,16 +136,22 @@ void SimPlatform::cancelTimer(ElementId timer) {
 
 void SimPlatform::setFocus(ElementId element) {
     const Element* e = find(element);
-    if (e == nullptr || !e->enabled || element == focus_) {
+    if (e == nullptr || !e->enabled) {
+        return;
+    }
+    const ElementId now = e->kind == ElementKind::window ? 0 : element; // the window: no component
+    if (now == focus_) {
         return;
     }
     const ElementId old = focus_;
-    focus_ = element;
+    focus_ = now;
     record("focus", element);
     if (old != 0) {
         input::focusChanged(old, false);
     }
-    input::focusChanged(element, true);
+    if (now != 0) {
+        input::focusChanged(now, true);
+    }
 }
 
 ElementId SimPlatform::focusedElement(ElementId window) {
@@ -189,7 +190,8 @@ void SimPlatform::postQuit(std::int32_t code) {
     record("quit", 0, std::to_string(code));
 }
 
-void SimPlatform::showErrorBox(ConstText gbkText) {
+void SimPlatform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
+    errorBoxCaptions.emplace_back(gbkCaption);
     errorBoxes.emplace_back(gbkText);
     if (whileErrorBoxShown) {
         whileErrorBoxShown();

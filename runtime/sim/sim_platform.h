@@ -80,6 +80,7 @@ class SimPlatform final : public Platform {
     // Runs while the error box is up (the box's own wait dispatches events).
     std::function<void()> whileErrorBoxShown;
     std::vector<std::string> errorBoxes;
+    std::vector<std::string> errorBoxCaptions;
 
     Size screen{1920, 1080};
     bool refuseWindowCreation = false;
@@ -110,7 +111,7 @@ class SimPlatform final : public Platform {
     void closeWindow(ElementId window) override;
     void runLoop() override;
     void postQuit(std::int32_t code) override;
-    void showErrorBox(ConstText gbkText) override;
+    void showErrorBox(ConstText gbkCaption, ConstText gbkText) override;
     [[noreturn]] void exitProcess(std::uint32_t code) override;
 
     WindowLook lastLook{};

@@ -471,15 +471,18 @@ void Win32Platform::postQuit(std::int32_t code) {
     PostQuitMessage(code);
 }
 
-void Win32Platform::showErrorBox(ConstText gbkText) {
+void Win32Platform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
     // Static storage: the report may be about a heap that has just refused a request. The core's
     // report is at most 4095 bytes, and no GBK byte sequence widens to more UTF-16 units.
     static wchar_t text[4096];
-    static wchar_t caption[8];
+    static wchar_t caption[64];
     if (MultiByteToWideChar(kGbk, 0, gbkText != nullptr ? gbkText : "", -1, text, 4096) == 0) {
         text[0] = L'\0';
     }
-    MultiByteToWideChar(kGbk, 0, "\xb4\xed\xce\xf3", -1, caption, 8); // 错误
+    if (MultiByteToWideChar(kGbk, 0, gbkCaption != nullptr ? gbkCaption : "", -1, caption, 64) ==
+        0) {
+        caption[0] = L'\0';
+    }
     // No owner: the main window stays up, and its WM_TIMERs, dispatched by the box's own loop,
     // reach the core, which drops them.
     MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONERROR);

@@ -58,7 +58,7 @@ class Win32Platform final : public Platform {
     void closeWindow(ElementId window) override;
     void runLoop() override;
     void postQuit(std::int32_t code) override;
-    void showErrorBox(ConstText gbkText) override;
+    void showErrorBox(ConstText gbkCaption, ConstText gbkText) override;
     [[noreturn]] void exitProcess(std::uint32_t code) override;
 
   private:

@@ -265,6 +265,7 @@ TEST_F(SimTest, AHeapRefusalInATickReportsAndEndsWithoutTheExitRoutine) {
     });
     EXPECT_EQ(code, 4294967295u);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
+    EXPECT_EQ(sim.errorBoxCaptions[0], "\xb4\xed\xce\xf3"); // 错误
     EXPECT_EQ(sim.errorBoxes[0], gbk::kReportHead + "\r\n" + gbk::kMessageLabel +
                                      "\xb7\xd6\xc5\xe4 2 \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7"
                                      "\xb0\xdc!\r\n\r\n0, 0\r\n");

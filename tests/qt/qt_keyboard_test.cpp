@@ -90,6 +90,28 @@ TEST_F(QtTest, SpaceClicksTheFocusedButton) {
     EXPECT_FALSE(widgetOf(按钮1)->isEnabled());
 }
 
+// A focused button that disables itself takes the focus with it, and nothing else gets it: the
+// readout is not focused (nor selected), and Space does not go on to the other button.
+TEST_F(QtTest, AButtonThatDisablesItselfLeavesNoComponentFocused) {
+    openWindow();
+    const rt::ElementId window = rt::elementOf({kMainWindowId, 0});
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), widgetOf(按钮1));
+    press(Qt::Key_Space); // start: 按钮1 disables itself
+    EXPECT_EQ(platform.focusedElement(window), 0u);
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(widgetOf(编辑框1))->hasSelectedText());
+
+    widgetOf(按钮2)->setFocus();
+    press(Qt::Key_Space); // pause: 按钮2 disables itself
+    EXPECT_EQ(textOf(按钮1), gbk::kContinue);
+    EXPECT_EQ(platform.focusedElement(window), 0u);
+    press(Qt::Key_Space); // on no component: nothing
+    EXPECT_EQ(textOf(按钮1), gbk::kContinue) << "Space went on to another button";
+
+    press(Qt::Key_Escape); // the keys still reach the window
+    EXPECT_EQ(rt::elementOf(按钮1), 0u) << "Esc did not close the window";
+}
+
 TEST_F(QtTest, EnterAndF1DoNothingWhereverTheFocusIs) {
     openWindow();
     std::vector<std::string> delivered;

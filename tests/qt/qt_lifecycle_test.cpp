@@ -112,7 +112,7 @@ TEST_F(QtTest, TheErrorBoxShowsTheReportAsGivenAndReturnsWhenDismissed) {
         }
     });
     poll.start();
-    platform.showErrorBox(report.c_str());
+    platform.showErrorBox(gbk::kErrorTitle.c_str(), report.c_str());
     poll.stop();
 
     ASSERT_TRUE(seen.shown);
