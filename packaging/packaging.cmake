@@ -47,11 +47,12 @@ if(VELMORA_BACKEND STREQUAL "qt")
   set(CPACK_GENERATOR "DEB")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
-  # The libraries from dpkg-shlibdeps; besides them, what the program loads without linking it:
-  # Qt's X11 platform plugin, and a font that has the captions' characters and the full-width
-  # colon of the readout (without one they draw as empty boxes).
+  # The libraries from dpkg-shlibdeps (Qt's X11 platform plugin comes with libqt6gui6); besides
+  # them, what the program needs without linking it: a font that has the captions' characters
+  # and the full-width colon of the readout (without one they draw as empty boxes). Qt's Wayland
+  # plugin lets it run natively in a Wayland session; without it, it runs through XWayland.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 elseif(VELMORA_BACKEND STREQUAL "win32")
   # One file and the licence: velmora.exe needs no DLL beside it.
