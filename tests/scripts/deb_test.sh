@@ -48,6 +48,16 @@ check "depends on a CJK font" yes \
     "$(grep -q 'fonts-noto-cjk | fonts-wqy-microhei' <<<"$depends" && echo yes || echo no)"
 check "depends on Qt's widgets (from the linked libraries)" yes \
     "$(grep -q 'libqt6widgets6' <<<"$depends" && echo yes || echo no)"
+# The font alternative installed here has every character the window shows: the captions, the
+# error box's text, the digits and the readout's full-width colon.
+chars=$(python3 -c 'print(" ".join("%x" % ord(c) for c in sorted(set(
+    "开始计时暂停正在继续错误运行出：!0123456789"))))')
+covering=$(fc-list ":charset=$chars" file | sed 's/: *$//')
+for font in fonts-noto-cjk fonts-wqy-microhei; do
+    dpkg-query -W -f='${Status}' "$font" 2>/dev/null | grep -q "install ok installed" || continue
+    check "$font has every character of the window" yes \
+        "$(dpkg -L "$font" | grep -qxFf <(echo "$covering") && echo yes || echo no)"
+done
 # Every group of alternatives: one alternative that apt has a candidate of, new enough.
 unmet=""
 IFS=',' read -ra groups <<<"$depends"
