@@ -1,5 +1,11 @@
 #!/usr/bin/env python3
-"""Draws Velmora's stopwatch icon and writes assets/velmora.png and assets/velmora.ico.
+"""Draws Velmora's stopwatch icon and writes every picture of it that the builds install:
+
+    assets/velmora.png        128x128 RGBA, the Linux window's icon
+    assets/velmora.ico        one 128x128 32-bit image: the Windows resource DEFAULT_ICON
+    assets/velmora-shell.ico  16, 32, 48 (DIB) and 256 (PNG) pixels: the Windows shell's icon
+    assets/hicolor/NxN.png    16 to 256 pixels for the freedesktop hicolor theme
+    assets/velmora.svg        the same drawing as vectors, for hicolor/scalable
 
 Standard library only, so the icon can be rebuilt on any machine with Python 3:
     python3 assets/make_icon.py
@@ -12,7 +18,9 @@ import os
 import struct
 import zlib
 
-SIZE = 128
+SIZE = 128  # the drawing's own units; other sizes are the same drawing scaled
+THEME_SIZES = (16, 24, 32, 48, 64, 128, 256)
+SHELL_SIZES = (16, 32, 48, 256)
 SAMPLES = 4  # 4x4 sub-samples per pixel give the edges their anti-aliasing
 
 # Geometry in pixel units of the 128x128 image; y grows downwards.
@@ -97,17 +105,19 @@ def sample(px, py):
     return colour
 
 
-def render():
-    """Rows of straight (not premultiplied) RGBA pixels, top row first."""
+def render(size=SIZE):
+    """Rows of straight (not premultiplied) RGBA pixels, top row first, size x size."""
     n = SAMPLES * SAMPLES
+    scale = SIZE / size
     rows = []
-    for y in range(SIZE):
+    for y in range(size):
         row = []
-        for x in range(SIZE):
+        for x in range(size):
             r = g = b = a = 0
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    cr, cg, cb, ca = sample(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES)
+                    cr, cg, cb, ca = sample((x + (sx + 0.5) / SAMPLES) * scale,
+                                            (y + (sy + 0.5) / SAMPLES) * scale)
                     r += cr * ca
                     g += cg * ca
                     b += cb * ca
@@ -131,17 +141,19 @@ def png_bytes(rows):
         raw.append(0)  # filter type None
         for pixel in row:
             raw.extend(pixel)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA, no interlace
+    size = len(rows)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA, no interlace
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
             + chunk(b"IEND", b""))
 
 
-def ico_bytes(rows):
+def dib_bytes(rows):
     # An uncompressed DIB is the one icon image form every Windows version and Wine load;
-    # the height counts the colour rows and the AND-mask rows together, hence 2 * SIZE.
+    # the height counts the colour rows and the AND-mask rows together, hence 2 * size.
+    size = len(rows)
     pixels = bytearray()
     mask = bytearray()
-    mask_stride = ((SIZE + 31) // 32) * 4
+    mask_stride = ((size + 31) // 32) * 4
     for row in reversed(rows):  # DIB rows run bottom-up
         bits = bytearray(mask_stride)
         for x, (r, g, b, a) in enumerate(row):
@@ -149,21 +161,73 @@ def ico_bytes(rows):
             if a == 0:
                 bits[x // 8] |= 0x80 >> (x % 8)
         mask.extend(bits)
-    info = struct.pack("<IiiHHIIiiII", 40, SIZE, 2 * SIZE, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
-    image = info + bytes(pixels) + bytes(mask)
-    directory = struct.pack("<HHH", 0, 1, 1)
-    # Width and height 128 fit the one-byte fields as they are (0 would mean 256).
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(image), 6 + 16)
-    return directory + entry + image
+    info = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
+    return info + bytes(pixels) + bytes(mask)
+
+
+def ico_bytes(images):
+    """An icon file of (size, image bytes) pairs, smallest first."""
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries = b""
+    for size, image in images:
+        # The one-byte width and height fields say 0 for 256.
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return directory + entries + b"".join(image for _, image in images)
+
+
+def svg_text():
+    """The drawing as vectors in the same 128-unit frame, shapes in the same painting order."""
+    def hexa(c):
+        return "#%02x%02x%02x" % c[:3]
+
+    def rect(cx, cy, half_w, half_h, radius, colour, angle=0.0):
+        turn = ' transform="rotate(%g %g %g)"' % (angle, cx, cy) if angle else ""
+        return ('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="%s"%s/>'
+                % (cx - half_w, cy - half_h, 2 * half_w, 2 * half_h, radius, hexa(colour), turn))
+
+    def line(a, b, r, colour):
+        return ('<line x1="%.3f" y1="%.3f" x2="%.3f" y2="%.3f" stroke="%s" stroke-width="%g" '
+                'stroke-linecap="round"/>' % (a[0], a[1], b[0], b[1], hexa(colour), 2 * r))
+
+    def disc(r, colour):
+        return '<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (CX, CY, r, hexa(colour))
+
+    shapes = [
+        rect(SIDE_BUTTON[0], SIDE_BUTTON[1], 6.0, 7.0, 1.5, BUTTON, 45.0),
+        rect(CX, 18.0, 6.0, 8.0, 0.0, BUTTON),
+        rect(CX, 10.0, 15.0, 6.0, 3.0, RIM),
+        disc(RIM_OUTER, RIM_EDGE),
+        disc(RIM_OUTER - 2.0, RIM),
+        disc(RIM_INNER, FACE),
+    ]
+    shapes += [line(a, b, r, TICK) for a, b, r in TICKS]
+    shapes += [line(HAND_TAIL, HAND_TIP, 4.5, HAND), disc(7.5, HAND), disc(2.5, HUB_CENTRE)]
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+            % (SIZE, SIZE, SIZE, SIZE)
+            + "".join("  %s\n" % shape for shape in shapes) + "</svg>\n")
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    rows = render()
-    with open(os.path.join(here, "velmora.png"), "wb") as f:
-        f.write(png_bytes(rows))
-    with open(os.path.join(here, "velmora.ico"), "wb") as f:
-        f.write(ico_bytes(rows))
+    renders = {size: render(size) for size in sorted(set(THEME_SIZES) | set(SHELL_SIZES))}
+    write(os.path.join(here, "velmora.png"), png_bytes(renders[SIZE]))
+    write(os.path.join(here, "velmora.ico"), ico_bytes([(SIZE, dib_bytes(renders[SIZE]))]))
+    # The shell shows 256 from a PNG image (as Windows' own icons do) and the small sizes from DIBs.
+    write(os.path.join(here, "velmora-shell.ico"),
+          ico_bytes([(size, png_bytes(renders[size]) if size == 256 else dib_bytes(renders[size]))
+                     for size in SHELL_SIZES]))
+    os.makedirs(os.path.join(here, "hicolor"), exist_ok=True)
+    for size in THEME_SIZES:
+        write(os.path.join(here, "hicolor", "%dx%d.png" % (size, size)), png_bytes(renders[size]))
+    write(os.path.join(here, "velmora.svg"), svg_text().encode("ascii"))
 
 
 if __name__ == "__main__":

@@ -20,6 +20,8 @@ packages=(
   fonts-wine locales
   # screenshots
   imagemagick
+  # packages: the .deb's checks (desktop entry, AppStream metainfo) and the Windows installer
+  desktop-file-utils appstream nsis
 )
 
 sudo=""

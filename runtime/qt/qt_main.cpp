@@ -1,4 +1,5 @@
-// The host entry point on Linux: the application object, the back end, the program, the end.
+// The host entry point on Linux, the run time's framework for any program: the application
+// object, the back end, the program, the end.
 #include "app/program_main.h"
 #include "runtime/qt/qt_platform.h"
 #include "runtime/runtime.h"

@@ -146,7 +146,7 @@ Size QtPlatform::screenSize() {
 bool QtPlatform::createWindow(ElementId window, const WindowLook& look, Rect outer) {
     auto* w = new QWidget(nullptr, flagsOf(look));
     w->setWindowTitle(fromGbk(look.title));
-    w->setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
+    w->setWindowIcon(QIcon(QStringLiteral(":/DEFAULT_ICON.png")));
     // The client area in the colour of button faces. The font stays the application's default.
     QPalette colours = w->palette();
     for (const QPalette::ColorGroup group :

@@ -1,4 +1,5 @@
-// The host entry point on Windows: the back end, the program, the end, the exit code.
+// The host entry point on Windows, the run time's framework for any program: the back end,
+// the program, the end, the exit code.
 #include "app/program_main.h"
 #include "runtime/runtime.h"
 #include "runtime/win32/win32_platform.h"

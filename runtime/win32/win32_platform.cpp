@@ -7,8 +7,8 @@ namespace rt::win32 {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"VelmoraWindow";
-constexpr wchar_t kTimerClass[] = L"VelmoraTimer";
+constexpr wchar_t kWindowClass[] = L"RuntimeWindow";
+constexpr wchar_t kTimerClass[] = L"RuntimeTimer";
 constexpr UINT_PTR kTimerId = 1000;
 constexpr UINT kGbk = 936;
 

@@ -447,10 +447,10 @@ void launch(App& app, const char* program) {
     WaitForInputIdle(app.process.hProcess, kPatienceMs);
     if (!waitUntil(
             [&] {
-                app.window = topLevelOf(app.process.dwProcessId, L"VelmoraWindow");
+                app.window = topLevelOf(app.process.dwProcessId, L"RuntimeWindow");
                 return app.window != nullptr;
             })) {
-        giveUp("the program shows no window of class VelmoraWindow");
+        giveUp("the program shows no window of class RuntimeWindow");
     }
     for (HWND child = GetWindow(app.window, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
@@ -461,7 +461,7 @@ void launch(App& app, const char* program) {
         } else if (_wcsicmp(name.c_str(), L"Button") == 0) {
             // 按钮1 is the left one, 按钮2 the right one.
             (placeOf(child).left < 100 ? app.start : app.pause) = child;
-        } else if (name == L"VelmoraTimer") {
+        } else if (name == L"RuntimeTimer") {
             app.timer = child;
         }
     }
@@ -772,7 +772,8 @@ void scenarioKeyboard(const char* program) {
         if (h == app.pause) {
             return "button 2";
         }
-        return h == nullptr ? "nothing" : "another window";
+        // The window itself, or nothing at all: either way no component has the focus.
+        return h == nullptr || h == app.window ? "no component" : "another window";
     };
     // One key, then the focus it should leave.
     const auto step = [&](const std::string& what, WORD vk, WORD modifier, HWND expected) {
@@ -801,7 +802,7 @@ void scenarioKeyboard(const char* program) {
     pressKey(VK_SPACE);
     waitUntil([&] { return !IsWindowEnabled(app.start); });
     checkText("Space on button 1 starts", kTimingCaption, textOf(app.start));
-    checkText("button 1 disabled itself: focus", "nothing", focusName(app.focus()));
+    checkText("button 1 disabled itself: focus", "no component", focusName(app.focus()));
 
     // While button 1 is disabled, Tab goes between the edit box and button 2.
     RECT line = clientInScreen(app.edit);
@@ -815,7 +816,7 @@ void scenarioKeyboard(const char* program) {
     pressKey(VK_SPACE);
     waitUntil([&] { return !IsWindowEnabled(app.pause); });
     checkText("Space on button 2 pauses", kContinueCaption, textOf(app.start));
-    checkText("button 2 disabled itself: focus", "nothing", focusName(app.focus()));
+    checkText("button 2 disabled itself: focus", "no component", focusName(app.focus()));
 
     // No component has the focus: the key reaches the window itself, and Esc still closes it.
     pressKey(VK_ESCAPE);
@@ -992,14 +993,51 @@ void scenarioResources(const char* program) {
                       std::to_string(height) + ", " + std::to_string(bits) + " bits");
     }
 
+    // The shell shows the first icon group: it has the sizes drawn for the shell.
+    std::wstring firstGroup;
+    EnumResourceNamesW(
+        image, MAKEINTRESOURCEW(14),
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+            *reinterpret_cast<std::wstring*>(found) =
+                IS_INTRESOURCE(name) ? L"#" + std::to_wstring(reinterpret_cast<ULONG_PTR>(name))
+                                     : std::wstring(name);
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&firstGroup));
+    const std::string_view shellGroup = resource(MAKEINTRESOURCEW(14), firstGroup.c_str());
+    std::string shellSizes;
+    if (shellGroup.size() >= 6) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(shellGroup.data());
+        const int count = bytes[4] | (bytes[5] << 8);
+        for (int i = 0; i < count && shellGroup.size() >= 6 + 14u * (i + 1); ++i) {
+            const unsigned char* entry = bytes + 6 + 14 * i;
+            const int bits = entry[6] | (entry[7] << 8);
+            shellSizes +=
+                std::to_string(entry[0] == 0 ? 256 : entry[0]) + "/" + std::to_string(bits) + " ";
+        }
+    }
+    checkText("the shell's icon group (first): sizes/bits", "16/32 32/32 48/32 256/32 ",
+              shellSizes);
+
     const std::string manifest(resource(MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1))); // RT_MANIFEST
     checkTrue("manifest selects common controls 6",
               manifest.find("Microsoft.Windows.Common-Controls") != std::string::npos &&
                   manifest.find("version=\"6.0.0.0\"") != std::string::npos);
     checkTrue("manifest leaves the code page alone",
               manifest.find("activeCodePage") == std::string::npos);
-    checkTrue("version information present",
-              !resource(MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1)).empty()); // RT_VERSION
+    const std::string_view version =
+        resource(MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1)); // RT_VERSION
+    checkTrue("version information present", !version.empty());
+    // VS_FIXEDFILEINFO follows its signature; the file version's four parts, for the scripts that
+    // compare it with the project's version.
+    const std::size_t signature = version.find("\xbd\x04\xef\xfe");
+    if (signature != std::string_view::npos && version.size() >= signature + 16) {
+        DWORD ms = 0;
+        DWORD ls = 0;
+        std::memcpy(&ms, version.data() + signature + 8, 4);
+        std::memcpy(&ls, version.data() + signature + 12, 4);
+        std::printf("file version %lu.%lu.%lu.%lu\n", ms >> 16, ms & 0xffff, ls >> 16, ls & 0xffff);
+    }
     FreeLibrary(image);
 
     // Imports: the system's DLLs only (the C++ run time is linked in).
@@ -1032,6 +1070,20 @@ void scenarioResources(const char* program) {
           foreign + "(all: " + imports + ")");
     checkValue("GUI subsystem", IMAGE_SUBSYSTEM_WINDOWS_GUI, nt->OptionalHeader.Subsystem);
     FreeLibrary(mapped);
+}
+
+// The program as a user starts it after installing it: its window comes up with its title, its
+// first tick arrives, and Esc ends it with exit code 0.
+void scenarioInstalled(const char* program) {
+    App app;
+    launch(app, program);
+    checkText("title", "Velmora", textOf(app.window));
+    checkText("button 1 caption", kStartCaption, textOf(app.start));
+    click(app.start);
+    checkTrue("the first tick shows", waitForCount(app, 1) >= 0,
+              "readout: " + printable(textOf(app.edit)));
+    pressKey(VK_ESCAPE);
+    checkBits("exit code after Esc", 0, app.exitCode(kPatienceMs));
 }
 
 // For scripts/screenshot-windows.sh: the program left running in one of its states, and the
@@ -1078,6 +1130,7 @@ constexpr Scenario kScenarios[] = {
     {"minimise", scenarioMinimise},
     {"refused-heap", scenarioRefusedHeap},
     {"resources", scenarioResources},
+    {"installed", scenarioInstalled},
     {"show-idle", showIdle},
     {"show-running", showRunning},
     {"show-paused", showPaused},
