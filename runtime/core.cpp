@@ -32,59 +32,6 @@ ElementId newElement(ComponentRef component) {
     return static_cast<ElementId>(elementTable().size());
 }
 
-bool eventAllowed(Kind kind, Event event) {
-    switch (event) {
-    case Event::click:
-        return kind == Kind::button;
-    case Event::tick:
-        return kind == Kind::timer;
-    case Event::contentChanged:
-        return kind == Kind::editBox;
-    case Event::gotFocus:
-    case Event::lostFocus:
-        return kind == Kind::button || kind == Kind::editBox;
-    }
-    return false;
-}
-
-// The checks initRuntime makes of the window data before anything is built from it.
-bool descriptionsValid(std::span<const WindowDescription> data) {
-    for (std::size_t d = 0; d < data.size(); ++d) {
-        const WindowDescription& description = data[d];
-        if (description.id == 0 || description.entries.empty() ||
-            description.entries.front().kind != Kind::window) {
-            return false;
-        }
-        for (std::size_t other = 0; other < d; ++other) {
-            if (data[other].id == description.id) {
-                return false;
-            }
-        }
-        for (std::size_t i = 0; i < description.entries.size(); ++i) {
-            const Entry& entry = description.entries[i];
-            if (entry.id == 0 || entry.name == nullptr || entry.tag == nullptr || entry.width < 0 ||
-                entry.height < 0 || (i > 0 && entry.kind == Kind::window)) {
-                return false;
-            }
-            if (entry.window.title == nullptr || entry.button.caption == nullptr ||
-                entry.editBox.content == nullptr) {
-                return false;
-            }
-            for (std::size_t j = 0; j < i; ++j) {
-                if (description.entries[j].id == entry.id) {
-                    return false;
-                }
-            }
-            for (const EventBinding& binding : entry.bindings) {
-                if (binding.handler == nullptr || !eventAllowed(entry.kind, binding.event)) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
 WindowLook lookOf(const WindowSettings& s) {
     WindowLook look;
     look.title = s.title;

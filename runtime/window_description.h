@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 enum class Kind : std::uint8_t { window, editBox, button, timer };
 
@@ -86,3 +87,67 @@ struct WindowDescription {
 
 // The program's window data, defined by the program and read by initRuntime.
 std::span<const WindowDescription> programWindowData();
+
+// Whether a kind of component can raise an event.
+constexpr bool eventAllowed(Kind kind, Event event) {
+    switch (event) {
+    case Event::click:
+        return kind == Kind::button;
+    case Event::tick:
+        return kind == Kind::timer;
+    case Event::contentChanged:
+        return kind == Kind::editBox;
+    case Event::gotFocus:
+    case Event::lostFocus:
+        return kind == Kind::button || kind == Kind::editBox;
+    }
+    return false;
+}
+
+// The checks the run time makes of window data before it builds anything from it: each
+// description has a non-zero identifier of its own and starts with its one window entry; every
+// entry has a non-zero identifier unique in its description, a name, a tag, sizes of at least 0
+// and texts where its settings have texts; every binding names a handler and an event its kind
+// can raise. The program asserts them where it writes its window at compile time; initRuntime
+// checks them again, and reports data that fails them.
+constexpr bool descriptionsValid(std::span<const WindowDescription> data) {
+    for (std::size_t d = 0; d < data.size(); ++d) {
+        const WindowDescription& description = data[d];
+        if (description.id == 0 || description.entries.empty() ||
+            description.entries.front().kind != Kind::window) {
+            return false;
+        }
+        for (std::size_t other = 0; other < d; ++other) {
+            if (data[other].id == description.id) {
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < description.entries.size(); ++i) {
+            const Entry& entry = description.entries[i];
+            if (entry.id == 0 || entry.name == nullptr || entry.tag == nullptr || entry.width < 0 ||
+                entry.height < 0 || (i > 0 && entry.kind == Kind::window)) {
+                return false;
+            }
+            if (entry.window.title == nullptr || entry.button.caption == nullptr ||
+                entry.editBox.content == nullptr) {
+                return false;
+            }
+            for (std::size_t j = 0; j < i; ++j) {
+                if (description.entries[j].id == entry.id) {
+                    return false;
+                }
+            }
+            for (const EventBinding& binding : entry.bindings) {
+                if (!eventAllowed(entry.kind, binding.event)) {
+                    return false;
+                }
+                // Whether a function defined elsewhere has an address is only known once the
+                // program is linked, so a missing handler is found at run time.
+                if (!std::is_constant_evaluated() && binding.handler == nullptr) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}

@@ -43,6 +43,7 @@ constexpr Entry kMainWindowEntries[] = {
 constexpr WindowDescription kWindowData[] = {
     {.id = kMainWindowId, .entries = kMainWindowEntries},
 };
+static_assert(descriptionsValid(kWindowData), "the window data breaks a rule of the run time");
 
 } // namespace
 
