@@ -16,20 +16,9 @@ State& state() {
 
 namespace {
 
-testing::DeliveryObserver& observer() {
-    static testing::DeliveryObserver o;
-    return o;
-}
-
-std::vector<ComponentRef>& elementTable() {
-    // ElementId n names elementTable()[n - 1].
-    static std::vector<ComponentRef> table;
-    return table;
-}
-
 ElementId newElement(ComponentRef component) {
-    elementTable().push_back(component);
-    return static_cast<ElementId>(elementTable().size());
+    state().elements.push_back(component);
+    return static_cast<ElementId>(state().elements.size());
 }
 
 WindowLook lookOf(const WindowSettings& s) {
@@ -109,10 +98,10 @@ Window* findOpenWindow(std::uint32_t windowId) {
 }
 
 Window* windowOfElement(ElementId element) {
-    if (element == 0 || element > elementTable().size()) {
+    if (element == 0 || element > state().elements.size()) {
         return nullptr;
     }
-    return findOpenWindow(elementTable()[element - 1].windowId);
+    return findOpenWindow(state().elements[element - 1].windowId);
 }
 
 Component* componentOfElement(ElementId element, Window** windowOut) {
@@ -135,8 +124,8 @@ void deliver(const Window& window, const Component* component, Event event) {
     const Entry& entry = component != nullptr ? *component->entry : window.description->entries[0];
     const ComponentRef ref{window.description->id, component != nullptr ? entry.id : 0};
     if (state().eventsSuspended > 0) {
-        if (observer()) {
-            observer()(ref, event, testing::Delivery::dropped);
+        if (state().deliveryObserver) {
+            state().deliveryObserver(ref, event, testing::Delivery::dropped);
         }
         return;
     }
@@ -147,8 +136,8 @@ void deliver(const Window& window, const Component* component, Event event) {
             break;
         }
     }
-    if (observer()) {
-        observer()(ref, event, handler ? testing::Delivery::delivered : testing::Delivery::unbound);
+    if (state().deliveryObserver) {
+        state().deliveryObserver(ref, event, handler ? testing::Delivery::delivered : testing::Delivery::unbound);
     }
     if (handler != nullptr) {
         handler();
@@ -185,10 +174,10 @@ ElementId elementOf(ComponentRef component) {
 }
 
 ComponentRef componentOf(ElementId element) {
-    if (element == 0 || element > elementTable().size()) {
+    if (element == 0 || element > state().elements.size()) {
         return {0, 0};
     }
-    return elementTable()[element - 1];
+    return state().elements[element - 1];
 }
 
 namespace input {
@@ -212,9 +201,6 @@ void focusChanged(ElementId element, bool gained) {
     if (c == nullptr) {
         return;
     }
-    if (gained) {
-        window->lastFocus = element;
-    }
     deliver(*window, c, gained ? Event::gotFocus : Event::lostFocus);
 }
 
@@ -226,16 +212,15 @@ void windowDestroyed(ElementId element) {
     // The timers go with their elements.
     for (Component& c : window->components) {
         if (c.armed) {
-            state().platform->cancelTimer(c.element);
+            platform().cancelTimer(c.element);
             c.armed = false;
         }
-        c.exists = false;
     }
     window->open = false;
     const bool anyOpen = std::any_of(state().windows.begin(), state().windows.end(),
                                      [](const Window& w) { return w.open; });
     if (!anyOpen && state().loopRunning) {
-        state().platform->postQuit(0);
+        platform().postQuit(0);
     }
 }
 
@@ -250,7 +235,7 @@ void initRuntime() {
     s.initialised = true;
     reserveEmergencyMemory();
     const std::span<const WindowDescription> data =
-        s.overrideSet ? s.dataOverride : programWindowData();
+        s.windowDataOverride.value_or(programWindowData());
     if (!descriptionsValid(data)) {
         reportRuntimeError(msg::kBadWindowData, 0, 0, 0);
     }
@@ -320,7 +305,6 @@ void loadStartupWindow(std::uint32_t windowId) {
         if (!created) {
             failStartup(windowId);
         }
-        c.exists = true;
         window.components.push_back(std::move(c));
     }
     s.windows.push_back(std::move(window));
@@ -375,9 +359,6 @@ void writeProperty(ComponentRef component, Property property, ConstText value) {
     if (!fits) {
         reportRuntimeError(msg::kNoSuchProperty, 0, component.windowId, component.componentId);
     }
-    if (!c->exists) {
-        reportRuntimeError(msg::kElementMissing, 0, component.windowId, component.componentId);
-    }
     // The component keeps its own copy; the caller may free its text as soon as this returns.
     c->text.assign(value != nullptr ? value : "");
     if (state().textDeferral == 0) {
@@ -401,21 +382,16 @@ void writeProperty(ComponentRef component, Property property, std::int32_t value
             return;
         }
         c->disabled = disabled;
-        if (c->exists) {
-            // A component that is disabled keeps no focus, and none moves elsewhere: the keys go
-            // to the window (Esc still closes it) until the user gives the focus back.
-            if (disabled && platform().focusedElement(t.window->element) == c->element) {
-                platform().setFocus(t.window->element);
-            }
-            platform().setEnabled(c->element, !disabled);
+        // A component that is disabled keeps no focus, and none moves elsewhere: the keys go to
+        // the window (Esc still closes it) until the user gives the focus back.
+        if (disabled && platform().focusedElement(t.window->element) == c->element) {
+            platform().setFocus(t.window->element);
         }
+        platform().setEnabled(c->element, !disabled);
         return;
     }
     if (property != Property::period || c == nullptr || c->entry->kind != Kind::timer) {
         reportRuntimeError(msg::kNoSuchProperty, 0, component.windowId, component.componentId);
-    }
-    if (!c->exists) {
-        reportRuntimeError(msg::kElementMissing, 0, component.windowId, component.componentId);
     }
     applyPeriod(*c, value);
 }
@@ -426,19 +402,11 @@ void resetRuntime() {
     Platform* attached = state().platform;
     state() = State{};
     state().platform = attached;
-    elementTable().clear();
-    observer() = nullptr;
     releaseEmergencyMemory();
 }
 
 void overrideWindowData(std::span<const WindowDescription> data) {
-    state().dataOverride = data;
-    state().overrideSet = true;
-}
-
-void clearWindowDataOverride() {
-    state().dataOverride = {};
-    state().overrideSet = false;
+    state().windowDataOverride = data;
 }
 
 std::uint32_t eventsSuspended() {
@@ -451,7 +419,7 @@ std::size_t exitRoutineCount() {
     return state().exitRoutines.size();
 }
 void setDeliveryObserver(DeliveryObserver o) {
-    observer() = std::move(o);
+    state().deliveryObserver = std::move(o);
 }
 
 } // namespace rt::testing

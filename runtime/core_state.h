@@ -4,9 +4,11 @@
 
 #include "runtime/platform.h"
 #include "runtime/schedule.h"
+#include "runtime/testing.h"
 #include "runtime/window_description.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,7 +19,6 @@ struct Component {
     const Entry* entry = nullptr;
     std::size_t listIndex = 0; // position in the description, the window being 0
     ElementId element = 0;
-    bool exists = false; // its native element exists
     bool disabled = false;
     std::int32_t period = 0;   // timers
     bool armed = false;        // timers: the platform timer is armed
@@ -31,17 +32,16 @@ struct Window {
     bool open = false;
     ElementId element = 0;
     std::vector<Component> components; // list order, the window entry excluded
-    ElementId lastFocus = 0;           // the component that last gained the focus
     ElementId rememberedFocus = 0;     // kept across a deactivation
 };
 
 struct State {
-    Platform* platform = nullptr;
-    std::span<const WindowDescription> dataOverride;
-    bool overrideSet = false;
+    Platform* platform = nullptr; // reached through platform(), which insists on one
+    std::optional<std::span<const WindowDescription>> windowDataOverride; // tests only
     bool initialised = false;
     std::span<const WindowDescription> descriptions; // loaded by initRuntime
     std::vector<Window> windows;                     // one per open or once-opened window
+    std::vector<ComponentRef> elements; // ElementId n shows elements[n - 1]; never shrinks
     std::vector<Routine> exitRoutines;
     bool loopRunning = false;
     std::uint32_t eventsSuspended = 0;
@@ -51,6 +51,7 @@ struct State {
     // catch-up (runtime/schedule.cpp); the elements whose text is waiting to be shown.
     std::uint32_t textDeferral = 0;
     std::vector<ElementId> deferredTexts;
+    testing::DeliveryObserver deliveryObserver; // tests only
 };
 
 State& state();

@@ -8,7 +8,7 @@ namespace rt::detail {
 namespace {
 
 bool isTabStop(const Component& c) {
-    return c.exists && c.entry->kind != Kind::timer && c.entry->flags.visible &&
+    return c.entry->kind != Kind::timer && c.entry->flags.visible &&
            c.entry->flags.tabStop && !c.disabled;
 }
 
@@ -18,19 +18,19 @@ void moveFocus(const Window& window, const Component& from, bool backwards) {
     const auto at = std::find(stops.begin(), stops.end(), &from);
     if (stops.empty() || at == stops.end()) {
         if (!stops.empty()) {
-            state().platform->setFocus(stops.front()->element);
+            platform().setFocus(stops.front()->element);
         }
         return;
     }
     const std::size_t n = stops.size();
     const std::size_t i = static_cast<std::size_t>(at - stops.begin());
     const std::size_t next = backwards ? (i + n - 1) % n : (i + 1) % n;
-    state().platform->setFocus(stops[next]->element);
+    platform().setFocus(stops[next]->element);
 }
 
 const Component* defaultButton(const Window& window) {
     for (const Component& c : window.components) {
-        if (c.entry->kind == Kind::button && c.entry->button.buttonType == 1 && c.exists &&
+        if (c.entry->kind == Kind::button && c.entry->button.buttonType == 1 &&
             !c.disabled) {
             return &c;
         }
@@ -90,7 +90,7 @@ bool key(ElementId target, Key key, Modifiers modifiers) {
         if (!plain || !settings.escCloses) {
             return false;
         }
-        state().platform->closeWindow(window->element);
+        platform().closeWindow(window->element);
         return true;
     case Key::enter:
         if (!plain) {
@@ -120,15 +120,15 @@ void windowActivated(ElementId element) {
     }
     const Component* back = componentOfElement(window->rememberedFocus);
     window->rememberedFocus = 0;
-    if (back != nullptr && back->exists && !back->disabled) {
-        state().platform->setFocus(back->element);
+    if (back != nullptr && !back->disabled) {
+        platform().setFocus(back->element);
         return;
     }
     // No component had the focus: it goes to the first tab stop.
-    if (state().platform->focusedElement(window->element) == 0) {
+    if (platform().focusedElement(window->element) == 0) {
         const std::vector<const Component*> stops = tabStops(*window);
         if (!stops.empty()) {
-            state().platform->setFocus(stops.front()->element);
+            platform().setFocus(stops.front()->element);
         }
     }
 }
@@ -138,7 +138,7 @@ void windowDeactivated(ElementId element) {
     if (window == nullptr || window->element != element) {
         return;
     }
-    window->rememberedFocus = state().platform->focusedElement(window->element);
+    window->rememberedFocus = platform().focusedElement(window->element);
 }
 
 } // namespace rt::input

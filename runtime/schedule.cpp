@@ -30,8 +30,8 @@ class DeferredTexts {
     static void show() {
         for (const ElementId element : state().deferredTexts) {
             const Component* c = componentOfElement(element);
-            if (c != nullptr && c->exists) {
-                state().platform->setText(element, c->text);
+            if (c != nullptr) {
+                platform().setText(element, c->text);
             }
         }
         state().deferredTexts.clear();
@@ -49,14 +49,14 @@ void applyPeriod(Component& timer, std::int32_t value) {
     }
     timer.period = value;
     if (timer.armed) {
-        state().platform->cancelTimer(timer.element);
+        platform().cancelTimer(timer.element);
         timer.armed = false;
     }
     if (value > 0) {
-        timer.schedule = PeriodicSchedule(state().platform->now(), value);
+        timer.schedule = PeriodicSchedule(platform().now(), value);
         timer.armed = true;
         ++timer.arming;
-        state().platform->armTimer(timer.element, value);
+        platform().armTimer(timer.element, value);
     }
 }
 
@@ -68,12 +68,12 @@ void timerWokeUp(ElementId timer) {
         return;
     }
     const std::uint32_t arming = c->arming;
-    const ClockTime now = state().platform->now();
+    const ClockTime now = platform().now();
     const std::uint64_t due = c->schedule.due(now);
     c->schedule.take(due);
     // The next wake-up is armed before anything is raised: a handler may cancel or re-arm the
     // timer, and one that never returns (the error report's box) still sees the ticks come.
-    state().platform->armTimer(timer, c->schedule.msUntilNext(now));
+    platform().armTimer(timer, c->schedule.msUntilNext(now));
     if (due == 1) {
         deliver(*window, c, Event::tick);
     } else if (due > 1) {
@@ -90,7 +90,7 @@ void timerWokeUp(ElementId timer) {
 }
 
 void catchUpTimers() {
-    const ClockTime now = state().platform->now();
+    const ClockTime now = platform().now();
     std::vector<ElementId> late;
     for (const Window& w : state().windows) {
         for (const Component& c : w.components) {

@@ -15,9 +15,9 @@ namespace rt::testing {
 // kept (a test checks them itself) and the attached platform stays attached.
 void resetRuntime();
 
-// Makes initRuntime read these descriptions in place of the program's own.
+// Makes initRuntime read these descriptions in place of the program's own, until the next
+// resetRuntime.
 void overrideWindowData(std::span<const WindowDescription> data);
-void clearWindowDataOverride();
 
 // The heap serves this many more requests and refuses the rest; a negative count lifts the limit.
 void setAllocationBudget(std::int32_t requests);

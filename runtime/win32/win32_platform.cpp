@@ -99,20 +99,6 @@ std::wstring widen(std::string_view gbk) {
     return utf16;
 }
 
-std::string narrow(std::wstring_view utf16) {
-    if (utf16.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(utf16.size());
-    const int needed =
-        WideCharToMultiByte(kGbk, 0, utf16.data(), length, nullptr, 0, nullptr, nullptr);
-    std::string gbk(static_cast<std::size_t>(std::max(needed, 0)), '\0');
-    if (needed > 0) {
-        WideCharToMultiByte(kGbk, 0, utf16.data(), length, gbk.data(), needed, nullptr, nullptr);
-    }
-    return gbk;
-}
-
 Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance) {
     QueryPerformanceFrequency(&frequency_);
     font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));

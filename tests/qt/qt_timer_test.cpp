@@ -40,13 +40,7 @@ constexpr Entry kTimerWindowEntries[] = {
 constexpr WindowDescription kTimerWindowData[] = {
     {.id = kTimerWindowId, .entries = kTimerWindowEntries}};
 
-class RealTimer : public QtTest {
-  protected:
-    void TearDown() override {
-        rt::testing::clearWindowDataOverride();
-        QtTest::TearDown();
-    }
-};
+using RealTimer = QtTest;
 
 TEST_F(RealTimer, ExpiriesKeepTheirAbsoluteScheduleAndStopWhenCancelledFromTheHandler) {
     tickTimes.clear();
