@@ -55,8 +55,9 @@ class Platform {
   public:
     virtual ~Platform() = default;
 
-    // The whole primary screen, not the work area.
-    virtual Size screenSize() = 0;
+    // The whole primary monitor (not its work area) and where it sits in the desktop: with
+    // several monitors the primary need not start at 0,0.
+    virtual Rect primaryScreen() = 0;
 
     // Creation: every element is created hidden. A false result means the windowing system
     // refused; the core reports it.

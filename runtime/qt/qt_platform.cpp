@@ -139,13 +139,14 @@ QWidget* QtPlatform::widget(ElementId element) const {
     return e != nullptr ? e->widget.data() : nullptr;
 }
 
-Size QtPlatform::screenSize() {
+Rect QtPlatform::primaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return {};
     }
-    const QSize size = screen->geometry().size();
-    return {size.width(), size.height()};
+    // In the toolkit's device-independent pixels, as every other place and size here.
+    const QRect r = screen->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
 }
 
 // --- creation ------------------------------------------------------------------------------------

@@ -41,7 +41,7 @@ class QtPlatform final : public QObject, public Platform {
     std::optional<std::int32_t> quitCode() const { return quitCode_; }
 
     // --- Platform ------------------------------------------------------------------------------
-    Size screenSize() override;
+    Rect primaryScreen() override;
     bool createWindow(ElementId window, const WindowLook& look, Rect outer) override;
     bool createButton(ElementId window, ElementId button, Rect place, std::string_view caption,
                       bool disabled) override;

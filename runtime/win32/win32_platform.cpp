@@ -213,8 +213,10 @@ void Win32Platform::reportSystemFailure() {
 
 // --- creation ------------------------------------------------------------------------------------
 
-Size Win32Platform::screenSize() {
-    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+// Windows keeps the primary monitor's top-left corner at the desktop's origin, so the primary
+// is the whole screen that the screen metrics give.
+Rect Win32Platform::primaryScreen() {
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
 bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect outer) {

@@ -39,7 +39,7 @@ class Win32Platform final : public Platform {
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
 
-    Size screenSize() override;
+    Rect primaryScreen() override;
     bool createWindow(ElementId window, const WindowLook& look, Rect outer) override;
     bool createButton(ElementId window, ElementId button, Rect place, std::string_view caption,
                       bool disabled) override;
