@@ -264,6 +264,20 @@ ComponentRef componentOf(ElementId element) {
     return elementTable()[element - 1];
 }
 
+ConstText nameOf(ElementId element) {
+    const ComponentRef ref = componentOf(element);
+    const WindowDescription* description = findDescription(ref.windowId);
+    if (description == nullptr) {
+        return "";
+    }
+    for (const Entry& entry : description->entries) {
+        if (entry.id == ref.componentId) {
+            return entry.name;
+        }
+    }
+    return "";
+}
+
 namespace input {
 
 void click(ElementId button) {

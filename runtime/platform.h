@@ -134,5 +134,8 @@ void windowDestroyed(ElementId element);
 // Test and back-end helpers: which element shows a component, and the reverse.
 ElementId elementOf(ComponentRef component);
 ComponentRef componentOf(ElementId element);
+// The component's name as its description gives it (GBK; empty for the window), known from the
+// moment the core hands out the element, so a back end can read it while it creates the element.
+ConstText nameOf(ElementId element);
 
 } // namespace rt

@@ -214,6 +214,9 @@ bool QtPlatform::createEditBox(ElementId window, ElementId edit, Rect place,
         return false;
     }
     auto* box = new EditBox(parent);
+    // A screen reader names a button by its caption; the readout has no words of its own, so it
+    // goes by its component's name.
+    box->setAccessibleName(fromGbk(nameOf(edit)));
     box->replaceText(fromGbk(content));
     box->setCursorPosition(0);
     Element e;
