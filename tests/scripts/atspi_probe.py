@@ -13,11 +13,15 @@ makes the checks slower, never wrong.
 import re
 import sys
 import time
+import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
+
+# get_action_name is marked deprecated in favour of a get_name that this version does not have.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 WAIT_S = 30.0
 START, RUNNING, CONTINUE, PAUSE = "开始计时", "正在计时", "继续计时", "暂停计时"
@@ -89,7 +93,7 @@ def text_of(node):
 def press(node):
     fresh(node)
     for i in range(Atspi.Action.get_n_actions(node)):
-        if Atspi.Action.get_name(node, i) == "Press":
+        if Atspi.Action.get_action_name(node, i) == "Press":
             return Atspi.Action.do_action(node, i)
     return False
 
