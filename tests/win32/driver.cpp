@@ -1001,6 +1001,85 @@ void scenarioResources(const char* program) {
     FreeLibrary(mapped);
 }
 
+// The display's DPI setting for the programs the driver starts from now on (each process reads it
+// when it starts), put back as it was when the driver is done with it.
+class DisplayDpi {
+  public:
+    explicit DisplayDpi(DWORD dpi) {
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                            KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_,
+                            nullptr) != ERROR_SUCCESS) {
+            giveUp("cannot open HKCU\\Control Panel\\Desktop");
+        }
+        DWORD size = sizeof old_;
+        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(&old_), &size) == ERROR_SUCCESS;
+        set(dpi);
+    }
+    DisplayDpi(const DisplayDpi&) = delete;
+    DisplayDpi& operator=(const DisplayDpi&) = delete;
+    ~DisplayDpi() {
+        if (had_) {
+            set(old_);
+        } else {
+            RegDeleteValueW(key_, L"LogPixels");
+        }
+        RegCloseKey(key_);
+    }
+
+  private:
+    void set(DWORD dpi) {
+        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                       sizeof dpi);
+    }
+    HKEY key_ = nullptr;
+    DWORD old_ = 0;
+    bool had_ = false;
+};
+
+// At 192 DPI (200 %) the window is laid out as at 96 DPI, every place and size twice as large:
+// centred on the 1920 x 1080 screen by its 96-DPI measure (960 x 540), and its line of text twice
+// as high. The driver reads physical pixels (it is per-monitor aware itself).
+void scenarioScaled(const char* program) {
+    // The default GUI font's line at 96 DPI, as the driver (started at 96 DPI) has it.
+    int lineHeight96 = 0;
+    if (HDC dc = GetDC(nullptr)) {
+        const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        lineHeight96 = metrics.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+    }
+    // Refused where the process's awareness is settled already; what counts is the result.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    checkTrue("the driver reads physical pixels",
+              GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()) !=
+                  DPI_AWARENESS_UNAWARE);
+    App app;
+    {
+        const DisplayDpi dpi(192);
+        launch(app, program);
+    }
+    RECT outer{};
+    GetWindowRect(app.window, &outer);
+    checkText("outer rectangle, twice 321 x 357, centred", "638,182 642x714", rectText(outer));
+    checkText("button 1 place", "48,368 224x112", rectText(placeOf(app.start)));
+    checkText("button 2 place", "352,368 224x112", rectText(placeOf(app.pause)));
+    checkText("edit box place", "32,128 560x176", rectText(placeOf(app.edit)));
+    RECT line{};
+    GetClientRect(app.edit, &line);
+    const int lineHeight = line.bottom - line.top;
+    checkTrue("the readout's line about twice as high as at 96 DPI (" +
+                  std::to_string(lineHeight96) + ")",
+              lineHeight >= 2 * lineHeight96 - 2 && lineHeight <= 2 * lineHeight96 + 2,
+              std::to_string(lineHeight));
+    click(app.start);
+    checkTrue("a click at twice the place starts the count", waitForReadout(app, readout(1), 30000));
+    pressKey(VK_ESCAPE);
+    checkBits("exit code after Esc", 0, app.exitCode(10000));
+}
+
 // For scripts/screenshot-windows.sh: the program left running in one of its states, and the
 // window's outer geometry printed as "window WxH+X+Y" for the screenshot's crop.
 void show(const char* program, int ticks, bool paused) {
@@ -1045,6 +1124,7 @@ constexpr Scenario kScenarios[] = {
     {"minimise", scenarioMinimise},
     {"refused-heap", scenarioRefusedHeap},
     {"resources", scenarioResources},
+    {"scaled", scenarioScaled},
     {"show-idle", showIdle},
     {"show-running", showRunning},
     {"show-paused", showPaused},
