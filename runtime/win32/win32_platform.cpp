@@ -133,11 +133,14 @@ Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance) {
     }
     dpi_ = systemDpi_;
     useFontForDpi();
-    // The image is one 128 x 128 picture; the system scales it to the two sizes a window uses.
-    bigIcon_ = static_cast<HICON>(
-        LoadImageW(instance_, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
-    smallIcon_ = static_cast<HICON>(
-        LoadImageW(instance_, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    // The image is one 128 x 128 picture; the system scales it to the two sizes a window uses
+    // (32 and 16 at 96 DPI, more at higher settings).
+    bigIcon_ = static_cast<HICON>(LoadImageW(instance_, L"DEFAULT_ICON", IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, L"DEFAULT_ICON", IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
 }
 
 // The stock DEFAULT_GUI_FONT is made for the system DPI; at any other DPI the same face is
