@@ -12,7 +12,7 @@
 # A headless compositor has no keyboard to send Esc with, so the program is ended with SIGTERM.
 # The compositor places the window itself; where is not checked.
 #
-#   wayland_test.sh path/to/velmora [screenshot.png]
+#   wayland_test.sh path/to/velmora [screenshot.png]   (the window, for docs/linux-wayland.png)
 set -uo pipefail
 
 app=${1:?usage: wayland_test.sh path/to/velmora [screenshot.png]}
@@ -90,7 +90,9 @@ shot=$(find "$x11_work/shot" -name '*.png' -print -quit)
 check "window in the compositor's picture (width x height)" "321x357" \
     "$(convert "$shot" -bordercolor "#${background:4}" -border 1 -trim -format '%wx%h' info:)"
 if [ -n "$shot_out" ]; then
-    cp "$shot" "$shot_out"
+    # The window alone, paused, as the compositor shows it.
+    convert "$shot" -bordercolor "#${background:4}" -border 1 -trim +repage "$shot_out"
+    echo "wrote $shot_out"
 fi
 
 kill "$app_pid" 2>/dev/null
