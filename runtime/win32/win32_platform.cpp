@@ -76,9 +76,9 @@ DWORD windowStyleOf(const WindowLook& look) {
 // GetDpiForWindow came with Windows 10 (1607); before it every window has the system DPI.
 UINT dpiOfWindow(HWND hwnd, UINT fallback) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"),
-                                                    "GetDpiForWindow")));
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     const UINT dpi = getDpiForWindow != nullptr ? getDpiForWindow(hwnd) : 0;
     return dpi != 0 ? dpi : fallback;
 }
@@ -153,7 +153,8 @@ void Win32Platform::useFontForDpi() {
         if (GetObjectW(stock, sizeof face, &face) == sizeof face) {
             face.lfHeight =
                 MulDiv(face.lfHeight, static_cast<int>(dpi_), static_cast<int>(systemDpi_));
-            face.lfWidth = MulDiv(face.lfWidth, static_cast<int>(dpi_), static_cast<int>(systemDpi_));
+            face.lfWidth =
+                MulDiv(face.lfWidth, static_cast<int>(dpi_), static_cast<int>(systemDpi_));
             if (HFONT made = CreateFontIndirectW(&face)) {
                 font = made;
             }
@@ -297,8 +298,7 @@ void Win32Platform::reportSystemFailure() {
 // Windows keeps the primary monitor's top-left corner at the desktop's origin, so the primary
 // is the whole screen that the screen metrics give, in its own pixels, here at 96 DPI.
 Rect Win32Platform::primaryScreen() {
-    return {0, 0, unscaled(GetSystemMetrics(SM_CXSCREEN)),
-            unscaled(GetSystemMetrics(SM_CYSCREEN))};
+    return {0, 0, unscaled(GetSystemMetrics(SM_CXSCREEN)), unscaled(GetSystemMetrics(SM_CYSCREEN))};
 }
 
 bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect outer) {
@@ -309,10 +309,10 @@ bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect 
     e = Element{
         .owner = this, .id = window, .kind = ElementKind::window, .window = window, .place = outer};
     // WM_NCCREATE stores &e in the new window and fills in e.hwnd.
-    const HWND hwnd = CreateWindowExW(windowExStyleOf(look), kWindowClass,
-                                      widen(look.title).c_str(), windowStyleOf(look),
-                                      scaled(outer.left), scaled(outer.top), scaled(outer.width),
-                                      scaled(outer.height), nullptr, nullptr, instance_, &e);
+    const HWND hwnd =
+        CreateWindowExW(windowExStyleOf(look), kWindowClass, widen(look.title).c_str(),
+                        windowStyleOf(look), scaled(outer.left), scaled(outer.top),
+                        scaled(outer.width), scaled(outer.height), nullptr, nullptr, instance_, &e);
     if (hwnd == nullptr) {
         elements_.erase(window);
         return false;
@@ -337,10 +337,10 @@ bool Win32Platform::createControl(ElementId window, ElementId id, ElementKind ki
         return false;
     }
     // Children are created hidden, each below the ones before it: list order is stacking order.
-    const HWND hwnd = CreateWindowExW(
-        exStyle, className, widen(text).c_str(), style, scaled(place.left), scaled(place.top),
-        scaled(place.width), scaled(place.height), parent->hwnd,
-        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance_, nullptr);
+    const HWND hwnd =
+        CreateWindowExW(exStyle, className, widen(text).c_str(), style, scaled(place.left),
+                        scaled(place.top), scaled(place.width), scaled(place.height), parent->hwnd,
+                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance_, nullptr);
     if (hwnd == nullptr) {
         return false;
     }

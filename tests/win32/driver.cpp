@@ -1075,7 +1075,8 @@ void scenarioScaled(const char* program) {
               lineHeight >= 2 * lineHeight96 - 2 && lineHeight <= 2 * lineHeight96 + 2,
               std::to_string(lineHeight));
     click(app.start);
-    checkTrue("a click at twice the place starts the count", waitForReadout(app, readout(1), 30000));
+    checkTrue("a click at twice the place starts the count",
+              waitForReadout(app, readout(1), 30000));
     pressKey(VK_ESCAPE);
     checkBits("exit code after Esc", 0, app.exitCode(10000));
 }
