@@ -1037,9 +1037,9 @@ class DisplayDpi {
     bool had_ = false;
 };
 
-// At 192 DPI (200 %) the window is laid out as at 96 DPI, every place and size twice as large:
-// centred on the 1920 x 1080 screen by its 96-DPI measure (960 x 540), and its line of text twice
-// as high. The driver reads physical pixels (it is per-monitor aware itself).
+// At 144 and 192 DPI (150 % and 200 %) the window is laid out as at 96 DPI, every place and size
+// scaled: centred on the 1920 x 1080 screen by its 96-DPI measure (1280 x 720, 960 x 540), and its
+// line of text as much higher. The driver reads physical pixels (it is per-monitor aware itself).
 void scenarioScaled(const char* program) {
     // The default GUI font's line at 96 DPI, as the driver (started at 96 DPI) has it.
     int lineHeight96 = 0;
@@ -1056,29 +1056,43 @@ void scenarioScaled(const char* program) {
     checkTrue("the driver reads physical pixels",
               GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()) !=
                   DPI_AWARENESS_UNAWARE);
-    App app;
-    {
-        const DisplayDpi dpi(192);
-        launch(app, program);
+    struct ScaleCase {
+        DWORD dpi;
+        const char* outer;
+        const char* start;
+        const char* pause;
+        const char* edit;
+    };
+    for (const ScaleCase& c :
+         {ScaleCase{144, "719,272 482x536", "36,276 168x84", "264,276 168x84", "24,96 420x132"},
+          ScaleCase{192, "638,182 642x714", "48,368 224x112", "352,368 224x112",
+                    "32,128 560x176"}}) {
+        const std::string at = " at " + std::to_string(c.dpi) + " DPI";
+        App app;
+        {
+            const DisplayDpi dpi(c.dpi);
+            launch(app, program);
+        }
+        RECT outer{};
+        GetWindowRect(app.window, &outer);
+        checkText("outer rectangle, scaled, centred" + at, c.outer, rectText(outer));
+        checkText("button 1 place" + at, c.start, rectText(placeOf(app.start)));
+        checkText("button 2 place" + at, c.pause, rectText(placeOf(app.pause)));
+        checkText("edit box place" + at, c.edit, rectText(placeOf(app.edit)));
+        RECT line{};
+        GetClientRect(app.edit, &line);
+        const int lineHeight = line.bottom - line.top;
+        const int expected = MulDiv(lineHeight96, static_cast<int>(c.dpi), 96);
+        checkTrue("the readout's line as much higher as the DPI (" + std::to_string(expected) +
+                      ", give or take the font's rounding)" + at,
+                  lineHeight >= expected - 2 && lineHeight <= expected + 2,
+                  std::to_string(lineHeight));
+        click(app.start);
+        checkTrue("a click at the scaled place starts the count" + at,
+                  waitForReadout(app, readout(1), 30000));
+        pressKey(VK_ESCAPE);
+        checkBits("exit code after Esc" + at, 0, app.exitCode(10000));
     }
-    RECT outer{};
-    GetWindowRect(app.window, &outer);
-    checkText("outer rectangle, twice 321 x 357, centred", "638,182 642x714", rectText(outer));
-    checkText("button 1 place", "48,368 224x112", rectText(placeOf(app.start)));
-    checkText("button 2 place", "352,368 224x112", rectText(placeOf(app.pause)));
-    checkText("edit box place", "32,128 560x176", rectText(placeOf(app.edit)));
-    RECT line{};
-    GetClientRect(app.edit, &line);
-    const int lineHeight = line.bottom - line.top;
-    checkTrue("the readout's line about twice as high as at 96 DPI (" +
-                  std::to_string(lineHeight96) + ")",
-              lineHeight >= 2 * lineHeight96 - 2 && lineHeight <= 2 * lineHeight96 + 2,
-              std::to_string(lineHeight));
-    click(app.start);
-    checkTrue("a click at twice the place starts the count",
-              waitForReadout(app, readout(1), 30000));
-    pressKey(VK_ESCAPE);
-    checkBits("exit code after Esc", 0, app.exitCode(10000));
 }
 
 // For scripts/screenshot-windows.sh: the program left running in one of its states, and the
