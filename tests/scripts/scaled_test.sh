@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# At 200 % (QT_SCALE_FACTOR=2) the window is laid out as at 100 %, scaled: measured on the screen
-# under a real window manager, the readout's white inside, relative to the client area, is
-# exactly twice its place and size at 100 %, and the outer frame is twice 321 x 357 but for the
-# window manager's own frame, which it draws at 1x and the toolkit counts in halves: up to a pixel
-# of rounding on each side.
+# At 150 % and 200 % (QT_SCALE_FACTOR) the window is laid out as at 100 %, scaled: measured on the
+# screen under a real window manager, the readout's white inside, relative to the client area, is
+# its place and size at 100 % times the factor, and the outer frame is 321 x 357 times the factor
+# but for the window manager's own frame, which it draws at 1x and the toolkit counts in its own
+# units: up to a pixel of rounding on each side.
 #
 #   scaled_test.sh path/to/velmora
 set -uo pipefail
@@ -57,15 +57,18 @@ measure() {
 measure 1
 check "outer frame at 100 % (left top width height)" "799 361 321 357" "$outer"
 one=$readout
-measure 2
-two=$readout
-# WxH+X+Y, each number doubled.
-doubled=$(sed -E 's/([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)/echo $((2*\1))x$((2*\2))+$((2*\3))+$((2*\4))/e' <<<"$one")
-check "readout's inside at 200 % (twice $one)" "$doubled" "$two"
-read -r _ _ width height <<<"$outer"
-near() { (($1 - $2 <= 2 && $2 - $1 <= 2)); }
-check "outer frame at 200 % within two pixels of 642 x 714" yes \
-    "$(near "$width" 642 && near "$height" 714 && echo yes || echo "no: $width x $height")"
+for factor in 1.5 2; do
+    measure "$factor"
+    # WxH+X+Y, each number times the factor (whole numbers here: the layout's are even).
+    expected=$(awk -v f="$factor" -F'[x+]' '{printf "%dx%d+%d+%d", $1*f, $2*f, $3*f, $4*f}' <<<"$one")
+    check "readout's inside at scale $factor ($one times $factor)" "$expected" "$readout"
+    read -r _ _ width height <<<"$outer"
+    near() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a - b <= 2 && b - a <= 2)}'; }
+    want_w=$(awk -v f="$factor" 'BEGIN {print 321 * f}')
+    want_h=$(awk -v f="$factor" 'BEGIN {print 357 * f}')
+    check "outer frame at scale $factor within two pixels of $want_w x $want_h" yes \
+        "$(near "$width" "$want_w" && near "$height" "$want_h" && echo yes || echo "no: $width x $height")"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all checks passed"
