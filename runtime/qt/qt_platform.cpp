@@ -3,6 +3,7 @@
 #include "runtime/qt/qt_edit_box.h"
 #include "runtime/qt/qt_text.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
@@ -94,6 +95,19 @@ std::optional<std::pair<Key, Modifiers>> keyOf(const QKeyEvent& event) {
     }
 }
 
+// Marks the widgets that are our top-level windows.
+constexpr char kWindowProperty[] = "velmoraWindow";
+
+// A plain QWidget tells a screen reader it is a client area, which it does not announce as a
+// window; ours are windows, with a title bar and a title.
+QAccessibleInterface* accessibleWindow(const QString& /*className*/, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget != nullptr && widget->isWindow() && widget->property(kWindowProperty).toBool()) {
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QtPlatform::QtPlatform() {
@@ -102,10 +116,12 @@ QtPlatform::QtPlatform() {
     // its back (the error box, say, would otherwise end the loop when it closes).
     QGuiApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
+    QAccessible::installFactory(accessibleWindow);
 }
 
 QtPlatform::~QtPlatform() {
     qApp->removeEventFilter(this);
+    QAccessible::removeFactory(accessibleWindow);
     std::vector<QPointer<QWidget>> windows;
     for (auto& [id, e] : elements_) {
         if (e.kind == Kind::window) {
@@ -153,6 +169,7 @@ Rect QtPlatform::primaryScreen() {
 
 bool QtPlatform::createWindow(ElementId window, const WindowLook& look, Rect outer) {
     auto* w = new QWidget(nullptr, flagsOf(look));
+    w->setProperty(kWindowProperty, true);
     w->setWindowTitle(fromGbk(look.title));
     w->setWindowIcon(QIcon(QStringLiteral(":/velmora.png")));
     // The client area in the colour of button faces. The font stays the application's default.

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """What a screen reader learns of the running program, read over the accessibility bus (AT-SPI).
 
-Finds the program of process PID on the bus, checks the name, role and state of the readout and
-the two buttons, presses the start button through its accessible action (as a screen reader's
+Finds the program of process PID on the bus, checks the window's role and the name, role and
+state of the readout and the two buttons, presses the start button through its accessible action (as a screen reader's
 user does), sees the readout count, then pauses. Prints one line per check; exits 1 if any failed.
 
 Every wait ends on what it waits for and gives up only after tens of seconds: a busy machine
@@ -117,6 +117,7 @@ def main():
         sys.exit(1)
     start, pause = by_name[START], by_name[PAUSE]
 
+    check("window role", "frame", fresh(window).get_role_name())
     check("readout name", READOUT, fresh(readout).get_name())
     check("readout role", "text", readout.get_role_name())
     check("readout read-only", True,
