@@ -296,9 +296,12 @@ void Win32Platform::reportSystemFailure() {
 // --- creation ------------------------------------------------------------------------------------
 
 // Windows keeps the primary monitor's top-left corner at the desktop's origin, so the primary
-// is the whole screen that the screen metrics give, in its own pixels, here at 96 DPI.
+// is the whole screen that the screen metrics give: in its own pixels, at the system DPI, and
+// handed on at 96 DPI.
 Rect Win32Platform::primaryScreen() {
-    return {0, 0, unscaled(GetSystemMetrics(SM_CXSCREEN)), unscaled(GetSystemMetrics(SM_CYSCREEN))};
+    const int dpi = static_cast<int>(systemDpi_);
+    return {0, 0, MulDiv(GetSystemMetrics(SM_CXSCREEN), kBaseDpi, dpi),
+            MulDiv(GetSystemMetrics(SM_CYSCREEN), kBaseDpi, dpi)};
 }
 
 bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect outer) {
