@@ -34,13 +34,14 @@ WindowLook lookOf(const WindowSettings& s) {
     return look;
 }
 
-// Position 1 centres the outer frame on the whole primary screen; the division truncates.
-Rect placementOf(const Entry& window, Size screen) {
+// Position 1 centres the outer frame on the whole primary monitor, wherever that monitor sits in
+// the desktop, so the window never straddles two; the division truncates.
+Rect placementOf(const Entry& window, Rect screen) {
     if (window.window.position == 0) {
         return {window.left, window.top, window.width, window.height};
     }
-    return {(screen.width - window.width) / 2, (screen.height - window.height) / 2, window.width,
-            window.height};
+    return {screen.left + (screen.width - window.width) / 2,
+            screen.top + (screen.height - window.height) / 2, window.width, window.height};
 }
 
 void failStartup(std::uint32_t windowId) {
@@ -180,6 +181,20 @@ ComponentRef componentOf(ElementId element) {
     return state().elements[element - 1];
 }
 
+ConstText nameOf(ElementId element) {
+    const ComponentRef ref = componentOf(element);
+    const WindowDescription* description = findDescription(ref.windowId);
+    if (description == nullptr) {
+        return "";
+    }
+    for (const Entry& entry : description->entries) {
+        if (entry.id == ref.componentId) {
+            return entry.name;
+        }
+    }
+    return "";
+}
+
 namespace input {
 
 void click(ElementId button) {
@@ -269,7 +284,7 @@ void loadStartupWindow(std::uint32_t windowId) {
     Window window;
     window.description = description;
     window.element = newElement({windowId, 0});
-    const Rect outer = placementOf(windowEntry, p.screenSize());
+    const Rect outer = placementOf(windowEntry, p.primaryScreen());
     if (!p.createWindow(window.element, lookOf(windowEntry.window), outer)) {
         failStartup(windowId);
     }

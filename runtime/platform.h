@@ -56,8 +56,9 @@ class Platform {
   public:
     virtual ~Platform() = default;
 
-    // The whole primary screen, not the work area.
-    virtual Size screenSize() = 0;
+    // The whole primary monitor (not its work area) and where it sits in the desktop: with
+    // several monitors the primary need not start at 0,0.
+    virtual Rect primaryScreen() = 0;
 
     // Creation: every element is created hidden. A false result means the windowing system
     // refused; the core reports it.
@@ -141,5 +142,8 @@ void windowDestroyed(ElementId element);
 // Test and back-end helpers: which element shows a component, and the reverse.
 ElementId elementOf(ComponentRef component);
 ComponentRef componentOf(ElementId element);
+// The component's name as its description gives it (GBK; empty for the window), known from the
+// moment the core hands out the element, so a back end can read it while it creates the element.
+ConstText nameOf(ElementId element);
 
 } // namespace rt

@@ -13,6 +13,12 @@ packages=(
   # real windows for the back-end tests: a virtual X server, a window manager that draws frames,
   # and a CJK font so the captions draw as characters instead of boxes
   xvfb openbox x11-utils xdotool fonts-wqy-microhei
+  # two monitors: Xorg with the dummy video driver, arranged with xrandr
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  # a Wayland compositor (headless) and Qt's Wayland plugin
+  weston qt6-wayland
+  # the accessibility bus and a client that reads it
+  at-spi2-core dbus-daemon gir1.2-atspi-2.0 python3-gi
   # Windows back end: cross compiler and the Wine that runs its tests
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools wine wine64
   # Wine's own fonts (Tahoma, Marlett for the title-bar boxes), and a locale other than Chinese

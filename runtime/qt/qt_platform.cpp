@@ -3,6 +3,7 @@
 #include "runtime/qt/qt_edit_box.h"
 #include "runtime/qt/qt_text.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
@@ -87,6 +88,19 @@ std::optional<std::pair<Key, Modifiers>> keyOf(const QKeyEvent& event) {
     }
 }
 
+// Marks the widgets that are our top-level windows.
+constexpr char kWindowProperty[] = "velmoraWindow";
+
+// A plain QWidget tells a screen reader it is a client area, which it does not announce as a
+// window; ours are windows, with a title bar and a title.
+QAccessibleInterface* accessibleWindow(const QString& /*className*/, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget != nullptr && widget->isWindow() && widget->property(kWindowProperty).toBool()) {
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QtPlatform::QtPlatform() {
@@ -95,10 +109,12 @@ QtPlatform::QtPlatform() {
     // its back (the error box, say, would otherwise end the loop when it closes).
     QGuiApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
+    QAccessible::installFactory(accessibleWindow);
 }
 
 QtPlatform::~QtPlatform() {
     qApp->removeEventFilter(this);
+    QAccessible::removeFactory(accessibleWindow);
     std::vector<QPointer<QWidget>> windows;
     for (auto& [id, e] : elements_) {
         if (e.kind == Kind::window) {
@@ -132,19 +148,21 @@ QWidget* QtPlatform::widget(ElementId element) const {
     return e != nullptr ? e->widget.data() : nullptr;
 }
 
-Size QtPlatform::screenSize() {
+Rect QtPlatform::primaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) {
         return {};
     }
-    const QSize size = screen->geometry().size();
-    return {size.width(), size.height()};
+    // In the toolkit's device-independent pixels, as every other place and size here.
+    const QRect r = screen->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
 }
 
 // --- creation ------------------------------------------------------------------------------------
 
 bool QtPlatform::createWindow(ElementId window, const WindowLook& look, Rect outer) {
     auto* w = new QWidget(nullptr, flagsOf(look));
+    w->setProperty(kWindowProperty, true);
     w->setWindowTitle(fromGbk(look.title));
     w->setWindowIcon(QIcon(QStringLiteral(":/DEFAULT_ICON.png")));
     // The client area in the colour of button faces. The font stays the application's default.
@@ -206,6 +224,9 @@ bool QtPlatform::createEditBox(ElementId window, ElementId edit, Rect place,
         return false;
     }
     auto* box = new EditBox(parent);
+    // A screen reader names a button by its caption; the readout has no words of its own, so it
+    // goes by its component's name.
+    box->setAccessibleName(fromGbk(nameOf(edit)));
     box->replaceText(fromGbk(content));
     box->setCursorPosition(0);
     Element e;

@@ -42,7 +42,7 @@ class QtPlatform final : public QObject, public Platform {
     void shiftClockForTesting(ClockTime by) { clockShift_ += by; }
 
     // --- Platform ------------------------------------------------------------------------------
-    Size screenSize() override;
+    Rect primaryScreen() override;
     bool createWindow(ElementId window, const WindowLook& look, Rect outer) override;
     bool createButton(ElementId window, ElementId button, Rect place, std::string_view caption,
                       bool disabled) override;

@@ -82,7 +82,8 @@ class SimPlatform final : public Platform {
     std::vector<std::string> errorBoxes;
     std::vector<std::string> errorBoxCaptions;
 
-    Size screen{1920, 1080};
+    // The primary monitor's place in the desktop.
+    Rect screen{0, 0, 1920, 1080};
     bool refuseWindowCreation = false;
     std::optional<ComponentRef> refuseComponentCreation;
     // Frame pixels the simulated window manager adds on its own to the outer size at creation.
@@ -90,7 +91,7 @@ class SimPlatform final : public Platform {
     std::optional<std::int32_t> quitCode;
 
     // --- Platform ------------------------------------------------------------------------------
-    Size screenSize() override { return screen; }
+    Rect primaryScreen() override { return screen; }
     bool createWindow(ElementId window, const WindowLook& look, Rect outer) override;
     bool createButton(ElementId window, ElementId button, Rect place, std::string_view caption,
                       bool disabled) override;

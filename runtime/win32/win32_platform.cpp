@@ -73,6 +73,16 @@ DWORD windowStyleOf(const WindowLook& look) {
     return style;
 }
 
+// GetDpiForWindow came with Windows 10 (1607); before it every window has the system DPI.
+UINT dpiOfWindow(HWND hwnd, UINT fallback) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow =
+        reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void (*)()>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = getDpiForWindow != nullptr ? getDpiForWindow(hwnd) : 0;
+    return dpi != 0 ? dpi : fallback;
+}
+
 DWORD windowExStyleOf(const WindowLook& look) {
     DWORD exStyle = 0;
     if (look.alwaysOnTop) {
@@ -101,12 +111,45 @@ std::wstring widen(std::string_view gbk) {
 
 Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance) {
     QueryPerformanceFrequency(&frequency_);
-    font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    // The image is one 128 x 128 picture; the system scales it to the two sizes a window uses.
-    bigIcon_ = static_cast<HICON>(
-        LoadImageW(instance_, L"DEFAULT_ICON", IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
-    smallIcon_ = static_cast<HICON>(
-        LoadImageW(instance_, L"DEFAULT_ICON", IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+    // The system DPI is the primary monitor's (as of sign-in), where the window opens.
+    if (HDC dc = GetDC(nullptr)) {
+        const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+        systemDpi_ = dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
+        ReleaseDC(nullptr, dc);
+    }
+    dpi_ = systemDpi_;
+    useFontForDpi();
+    // The image is one 128 x 128 picture; the system scales it to the two sizes a window uses
+    // (32 and 16 at 96 DPI, more at higher settings).
+    bigIcon_ = static_cast<HICON>(LoadImageW(instance_, L"DEFAULT_ICON", IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, L"DEFAULT_ICON", IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+}
+
+// The stock DEFAULT_GUI_FONT is made for the system DPI; at any other DPI the same face is
+// scaled to it.
+void Win32Platform::useFontForDpi() {
+    const auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    HFONT font = stock;
+    if (dpi_ != systemDpi_) {
+        LOGFONTW face{};
+        if (GetObjectW(stock, sizeof face, &face) == sizeof face) {
+            face.lfHeight =
+                MulDiv(face.lfHeight, static_cast<int>(dpi_), static_cast<int>(systemDpi_));
+            face.lfWidth =
+                MulDiv(face.lfWidth, static_cast<int>(dpi_), static_cast<int>(systemDpi_));
+            if (HFONT made = CreateFontIndirectW(&face)) {
+                font = made;
+            }
+        }
+    }
+    if (font_ != nullptr && font_ != stock) {
+        DeleteObject(font_); // its users have been handed the new one before this is called again
+    }
+    font_ = font;
     // An EDIT's line is exactly the height of its font's cell.
     if (HDC dc = GetDC(nullptr)) {
         const HGDIOBJ old = SelectObject(dc, font_);
@@ -116,6 +159,42 @@ Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance) {
         }
         SelectObject(dc, old);
         ReleaseDC(nullptr, dc);
+    }
+}
+
+void Win32Platform::applyDpi(Element& window, UINT dpi, const RECT* suggested) {
+    if (dpi == 0 || dpi == dpi_) {
+        return;
+    }
+    const HFONT old = font_;
+    const auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    font_ = nullptr; // kept alive until every control has the new one
+    dpi_ = dpi;
+    useFontForDpi();
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (suggested != nullptr) {
+        SetWindowPos(window.hwnd, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top, flags);
+    } else {
+        const Rect& r = window.place;
+        SetWindowPos(window.hwnd, nullptr, scaled(r.left), scaled(r.top), scaled(r.width),
+                     scaled(r.height), flags);
+    }
+    SendMessageW(window.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    for (auto& [id, e] : elements_) {
+        if (e.window != window.id || e.hwnd == nullptr ||
+            (e.kind != ElementKind::button && e.kind != ElementKind::editBox)) {
+            continue;
+        }
+        const Rect& r = e.place;
+        // The edit box measures its one line again (SWP_FRAMECHANGED) before it takes the font,
+        // as at creation.
+        SetWindowPos(e.hwnd, nullptr, scaled(r.left), scaled(r.top), scaled(r.width),
+                     scaled(r.height), flags | SWP_FRAMECHANGED);
+        SendMessageW(e.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    }
+    if (old != nullptr && old != stock) {
+        DeleteObject(old);
     }
 }
 
@@ -134,6 +213,9 @@ Win32Platform::~Win32Platform() {
     }
     if (smallIcon_ != nullptr) {
         DestroyIcon(smallIcon_);
+    }
+    if (font_ != static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) {
+        DeleteObject(font_);
     }
 }
 
@@ -201,8 +283,13 @@ void Win32Platform::reportSystemFailure() {
 
 // --- creation ------------------------------------------------------------------------------------
 
-Size Win32Platform::screenSize() {
-    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+// Windows keeps the primary monitor's top-left corner at the desktop's origin, so the primary
+// is the whole screen that the screen metrics give: in its own pixels, at the system DPI, and
+// handed on at 96 DPI.
+Rect Win32Platform::primaryScreen() {
+    const int dpi = static_cast<int>(systemDpi_);
+    return {0, 0, MulDiv(GetSystemMetrics(SM_CXSCREEN), kBaseDpi, dpi),
+            MulDiv(GetSystemMetrics(SM_CYSCREEN), kBaseDpi, dpi)};
 }
 
 bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect outer) {
@@ -210,15 +297,19 @@ bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect 
         return false;
     }
     Element& e = elements_[window];
-    e = Element{.owner = this, .id = window, .kind = ElementKind::window, .window = window};
+    e = Element{
+        .owner = this, .id = window, .kind = ElementKind::window, .window = window, .place = outer};
     // WM_NCCREATE stores &e in the new window and fills in e.hwnd.
-    const HWND hwnd = CreateWindowExW(
-        windowExStyleOf(look), kWindowClass, widen(look.title).c_str(), windowStyleOf(look),
-        outer.left, outer.top, outer.width, outer.height, nullptr, nullptr, instance_, &e);
+    const HWND hwnd =
+        CreateWindowExW(windowExStyleOf(look), kWindowClass, widen(look.title).c_str(),
+                        windowStyleOf(look), scaled(outer.left), scaled(outer.top),
+                        scaled(outer.width), scaled(outer.height), nullptr, nullptr, instance_, &e);
     if (hwnd == nullptr) {
         elements_.erase(window);
         return false;
     }
+    // The system DPI is out of date where the user changed the primary's scale since signing in.
+    applyDpi(e, dpiOfWindow(hwnd, dpi_), nullptr);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (bigIcon_ != nullptr) {
         SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
@@ -238,14 +329,15 @@ bool Win32Platform::createControl(ElementId window, ElementId id, ElementKind ki
     }
     // Children are created hidden, each below the ones before it: list order is stacking order.
     const HWND hwnd =
-        CreateWindowExW(exStyle, className, widen(text).c_str(), style, place.left, place.top,
-                        place.width, place.height, parent->hwnd,
+        CreateWindowExW(exStyle, className, widen(text).c_str(), style, scaled(place.left),
+                        scaled(place.top), scaled(place.width), scaled(place.height), parent->hwnd,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance_, nullptr);
     if (hwnd == nullptr) {
         return false;
     }
     Element& e = elements_[id];
-    e = Element{.owner = this, .id = id, .kind = kind, .window = window, .hwnd = hwnd};
+    e = Element{
+        .owner = this, .id = id, .kind = kind, .window = window, .hwnd = hwnd, .place = place};
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&e));
     e.controlProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc)));
@@ -314,13 +406,14 @@ Size Win32Platform::outerSize(ElementId window) {
     if (e == nullptr || !GetWindowRect(e->hwnd, &r)) {
         return {};
     }
-    return {r.right - r.left, r.bottom - r.top};
+    return {unscaled(r.right - r.left), unscaled(r.bottom - r.top)};
 }
 
 void Win32Platform::setOuterRect(ElementId window, Rect outer) {
     if (Element* e = find(window)) {
-        SetWindowPos(e->hwnd, nullptr, outer.left, outer.top, outer.width, outer.height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        e->place = outer;
+        SetWindowPos(e->hwnd, nullptr, scaled(outer.left), scaled(outer.top), scaled(outer.width),
+                     scaled(outer.height), SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
@@ -538,6 +631,10 @@ LRESULT Win32Platform::onWindowMessage(Element& window, UINT message, WPARAM wPa
         // The window itself got the focus (restored from the task bar, say): pass it on as the
         // core wants, exactly as on activation.
         input::windowActivated(window.id);
+        return 0;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another DPI (or that monitor's scale changed).
+        applyDpi(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_DESTROY:
         // The children still exist here; they go right after.

@@ -8,6 +8,11 @@
 //
 // What the back end reports upward: BN_CLICKED, WM_TIMER (a timer's wake-up), key presses before the focused control sees them, focus changes of the controls, the
 // window's activation and deactivation, and its destruction. It keeps no rule of its own.
+//
+// The process is per-monitor DPI aware (its manifest says so): places and sizes cross the
+// interface at 96 DPI, as the window description has them, and are scaled here to the DPI of the
+// monitor the window is on, together with the font; WM_DPICHANGED scales them again when the
+// window moves to a monitor of another DPI. At 96 DPI nothing is scaled.
 #pragma once
 
 #include "runtime/platform.h"
@@ -37,7 +42,7 @@ class Win32Platform final : public Platform {
     Win32Platform(const Win32Platform&) = delete;
     Win32Platform& operator=(const Win32Platform&) = delete;
 
-    Size screenSize() override;
+    Rect primaryScreen() override;
     bool createWindow(ElementId window, const WindowLook& look, Rect outer) override;
     bool createButton(ElementId window, ElementId button, Rect place, std::string_view caption,
                       bool disabled) override;
@@ -71,6 +76,7 @@ class Win32Platform final : public Platform {
         ElementId window = 0;
         HWND hwnd = nullptr;
         WNDPROC controlProc = nullptr; // the system control's own procedure, under our subclass
+        Rect place{};                  // at 96 DPI: the window's outer rectangle, a control's place
         bool armed = false;            // timers: a wake-up is armed
     };
 
@@ -82,6 +88,15 @@ class Win32Platform final : public Platform {
     LRESULT onWindowMessage(Element& window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT onControlMessage(Element& control, UINT message, WPARAM wParam, LPARAM lParam);
     void onTimer(Element& timer);
+
+    // From 96 DPI to the window's monitor's DPI, and back.
+    int scaled(int value) const { return MulDiv(value, static_cast<int>(dpi_), kBaseDpi); }
+    int unscaled(int value) const { return MulDiv(value, kBaseDpi, static_cast<int>(dpi_)); }
+    // Takes the font and the line height for dpi_.
+    void useFontForDpi();
+    // The window has moved to a monitor of this DPI: the frame to the suggested rectangle (or to
+    // its own place, scaled), every control to its place, scaled, and the font with them.
+    void applyDpi(Element& window, UINT dpi, const RECT* suggested);
 
     // The edit box's single line, vertically centred in its client edge.
     void centreLine(RECT& client) const;
@@ -97,8 +112,12 @@ class Win32Platform final : public Platform {
     bool filterKey(const MSG& message);
     [[noreturn]] void reportSystemFailure();
 
+    static constexpr int kBaseDpi = 96;
+
     HINSTANCE instance_;
-    HFONT font_ = nullptr;
+    UINT systemDpi_ = kBaseDpi; // what the stock font and the screen metrics were made for
+    UINT dpi_ = kBaseDpi;       // the window's monitor's
+    HFONT font_ = nullptr;      // the stock DEFAULT_GUI_FONT at the system DPI, else our own
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     int lineHeight_ = 0; // one line of text in the default GUI font

@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 // -------------------------------------------------------------------------------------
 
 struct PlacementCase {
-    rt::Size screen;
+    rt::Rect primary; // the primary monitor's place in the desktop
     rt::Rect expected;
     // Parameters print by name: their padding bytes hold nothing worth showing.
     friend void PrintTo(const PlacementCase&, std::ostream* os) { *os << "PlacementCase"; }
@@ -258,17 +258,26 @@ struct PlacementCase {
 
 class Placement : public Core, public ::testing::WithParamInterface<PlacementCase> {};
 
-TEST_P(Placement, CentresTheOuterFrameOnTheWholeScreenTruncating) {
-    sim.screen = GetParam().screen;
+TEST_P(Placement, CentresTheOuterFrameOnTheWholePrimaryMonitorTruncating) {
+    sim.screen = GetParam().primary;
     load();
     EXPECT_EQ(sim.element(kTestWindow)->rect, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, Placement,
-                         ::testing::Values(PlacementCase{{1920, 1080}, {799, 361, 321, 357}},
-                                           PlacementCase{{1366, 768}, {522, 205, 321, 357}},
-                                           PlacementCase{{1025, 769}, {352, 206, 321, 357}},
-                                           PlacementCase{{300, 300}, {-10, -28, 321, 357}}));
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, Placement,
+    ::testing::Values(
+        // one monitor, or a primary at the desktop's origin
+        PlacementCase{{0, 0, 1920, 1080}, {799, 361, 321, 357}},
+        PlacementCase{{0, 0, 1366, 768}, {522, 205, 321, 357}},
+        PlacementCase{{0, 0, 1025, 769}, {352, 206, 321, 357}},
+        PlacementCase{{0, 0, 300, 300}, {-10, -28, 321, 357}},
+        // a primary to the right of, below, or left of and above another monitor
+        PlacementCase{{1920, 0, 1920, 1080}, {2719, 361, 321, 357}},
+        PlacementCase{{0, 1080, 1920, 1080}, {799, 1441, 321, 357}},
+        PlacementCase{{-1280, -1024, 1280, 1024}, {-801, -691, 321, 357}},
+        // odd sizes at an odd origin: the halving truncates, the origin is added whole
+        PlacementCase{{2561, 7, 1025, 769}, {2913, 213, 321, 357}}));
 
 TEST_F(Core, AFrameOfTheWrongSizeIsSetBackToTheDescribedOuterSize) {
     sim.extraFrame = {6, 4};

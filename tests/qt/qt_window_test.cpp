@@ -62,6 +62,8 @@ TEST_F(QtTest, EditBoxIsReadOnlyButBlackOnWhiteWithOneCentredLine) {
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_TRUE(edit->hasFrame());
     EXPECT_EQ(edit->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+    // What a screen reader calls it: it has no caption, so its component's name.
+    EXPECT_EQ(edit->accessibleName(), QStringLiteral("编辑框1"));
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         EXPECT_EQ(edit->palette().color(group, QPalette::Base), QColor(Qt::white)) << group;
         EXPECT_EQ(edit->palette().color(group, QPalette::Text), QColor(Qt::black)) << group;

@@ -112,7 +112,7 @@ check "the installed program is stripped" 0 "$(objdump -h /usr/bin/velmora | gre
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
     xdotool key --clearmodifiers Escape
     ended() { [[ $(ps -o stat= -p "$app_pid" 2>/dev/null) == Z* ]] || ! kill -0 "$app_pid" 2>/dev/null; }
-    x11_wait_for 100 ended || x11_fail "the installed program did not end on Esc"
+    x11_wait_for "$x11_patience" ended || x11_fail "the installed program did not end on Esc"
     code=0
     wait "$app_pid" || code=$?
     x11_forget "$app_pid"

@@ -54,12 +54,24 @@ x11_wait_for() {
     return 1
 }
 
-x11_start() {
-    local screen=$1
+x11_need() {
     local tool
-    for tool in Xvfb openbox xprop xwininfo xdotool; do
+    for tool in "$@"; do
         command -v "$tool" >/dev/null || x11_fail "$tool is missing (scripts/install-deps.sh installs it)"
     done
+}
+
+# A window manager with its stock settings, never the user's own, on $DISPLAY.
+x11_start_openbox() {
+    XDG_CONFIG_HOME="$x11_work/config" openbox --sm-disable >"$x11_work/openbox.log" 2>&1 &
+    x11_pids+=($!)
+    x11_wait_for "$x11_patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+        x11_fail "openbox did not start: $(cat "$x11_work/openbox.log")"
+}
+
+x11_start() {
+    local screen=$1
+    x11_need Xvfb openbox xprop xwininfo xdotool
     # -displayfd: the server picks a free display and writes its number once it accepts clients.
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$x11_work/display" \
         2>"$x11_work/xvfb.log" &
@@ -67,11 +79,62 @@ x11_start() {
     x11_wait_for "$x11_patience" test -s "$x11_work/display" ||
         x11_fail "Xvfb did not start: $(cat "$x11_work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$x11_work/display")"
-    # The stock settings, never the user's own.
-    XDG_CONFIG_HOME="$x11_work/config" openbox --sm-disable >"$x11_work/openbox.log" 2>&1 &
+    x11_start_openbox
+}
+
+# An X server with two 1920 x 1080 monitors side by side, as RandR outputs of one screen: Xorg
+# with the dummy video driver (Xvfb has one output per screen and no way to move the primary).
+# x11_monitors then arranges them.
+x11_start_two_monitors() {
+    x11_need Xorg xrandr openbox xprop xwininfo xdotool
+    [ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+        x11_fail "the dummy video driver is missing (scripts/install-deps.sh installs it)"
+    cat >"$x11_work/xorg.conf" <<'CONF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 65536
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+    Modeline "1920x1080" 148.50 1920 2008 2052 2200 1080 1084 1089 1125 +hsync +vsync
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 3840 1080
+        Modes "1920x1080"
+    EndSubSection
+EndSection
+CONF
+    mkdir -p "$x11_work/xorg.conf.d"
+    Xorg -displayfd 3 -config "$x11_work/xorg.conf" -configdir "$x11_work/xorg.conf.d" \
+        -logfile "$x11_work/xorg.log" -nolisten tcp -noreset -novtswitch -sharevts \
+        3>"$x11_work/display" >"$x11_work/xorg.out" 2>&1 &
     x11_pids+=($!)
-    x11_wait_for "$x11_patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        x11_fail "openbox did not start: $(cat "$x11_work/openbox.log")"
+    x11_wait_for "$x11_patience" test -s "$x11_work/display" ||
+        x11_fail "Xorg did not start: $(tail -n 20 "$x11_work/xorg.out")"
+    export DISPLAY=":$(head -n1 "$x11_work/display")"
+    xrandr --addmode DUMMY1 1920x1080 || x11_fail "no second output: $(xrandr 2>&1)"
+    x11_start_openbox
+}
+
+# Puts the primary monitor (DUMMY0) at $1 and the other (DUMMY1) at $2, both "X,Y".
+x11_monitors() {
+    xrandr --output DUMMY0 --mode 1920x1080 --pos "${1/,/x}" --primary \
+        --output DUMMY1 --mode 1920x1080 --pos "${2/,/x}" ||
+        x11_fail "xrandr could not arrange the monitors"
 }
 
 # The program's main window (mapped, titled Velmora) of process $1.
