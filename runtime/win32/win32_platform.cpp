@@ -1,5 +1,8 @@
 #include "runtime/win32/win32_platform.h"
 
+#include "runtime/win32/win32_edit_box.h"
+#include "runtime/win32/win32_text.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -10,7 +13,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"RuntimeWindow";
 constexpr wchar_t kTimerClass[] = L"RuntimeTimer";
 constexpr UINT_PTR kTimerId = 1000;
-constexpr UINT kGbk = 936;
 
 // The element an HWND of one of our classes, or one of our subclassed controls, was given at
 // creation. Only our own window procedures read it: other windows of the thread (the error box,
@@ -95,19 +97,6 @@ DWORD windowExStyleOf(const WindowLook& look) {
 }
 
 } // namespace
-
-std::wstring widen(std::string_view gbk) {
-    if (gbk.empty()) {
-        return {};
-    }
-    const int length = static_cast<int>(gbk.size());
-    const int needed = MultiByteToWideChar(kGbk, 0, gbk.data(), length, nullptr, 0);
-    std::wstring utf16(static_cast<std::size_t>(std::max(needed, 0)), L'\0');
-    if (needed > 0) {
-        MultiByteToWideChar(kGbk, 0, gbk.data(), length, utf16.data(), needed);
-    }
-    return utf16;
-}
 
 Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance) {
     QueryPerformanceFrequency(&frequency_);
@@ -301,7 +290,7 @@ bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect 
         .owner = this, .id = window, .kind = ElementKind::window, .window = window, .place = outer};
     // WM_NCCREATE stores &e in the new window and fills in e.hwnd.
     const HWND hwnd =
-        CreateWindowExW(windowExStyleOf(look), kWindowClass, widen(look.title).c_str(),
+        CreateWindowExW(windowExStyleOf(look), kWindowClass, fromGbk(look.title).c_str(),
                         windowStyleOf(look), scaled(outer.left), scaled(outer.top),
                         scaled(outer.width), scaled(outer.height), nullptr, nullptr, instance_, &e);
     if (hwnd == nullptr) {
@@ -329,7 +318,7 @@ bool Win32Platform::createControl(ElementId window, ElementId id, ElementKind ki
     }
     // Children are created hidden, each below the ones before it: list order is stacking order.
     const HWND hwnd =
-        CreateWindowExW(exStyle, className, widen(text).c_str(), style, scaled(place.left),
+        CreateWindowExW(exStyle, className, fromGbk(text).c_str(), style, scaled(place.left),
                         scaled(place.top), scaled(place.width), scaled(place.height), parent->hwnd,
                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance_, nullptr);
     if (hwnd == nullptr) {
@@ -444,7 +433,7 @@ void Win32Platform::setText(ElementId element, std::string_view gbk) {
     if (e == nullptr) {
         return;
     }
-    const std::wstring text = widen(gbk);
+    const std::wstring text = fromGbk(gbk);
     if (!gbk.empty() && text.empty()) {
         reportSystemFailure();
     }
@@ -456,9 +445,14 @@ void Win32Platform::setText(ElementId element, std::string_view gbk) {
 }
 
 void Win32Platform::setFocus(ElementId element) {
-    if (Element* e = find(element)) {
-        SetFocus(e->hwnd);
+    Element* e = find(element);
+    if (e == nullptr) {
+        return;
     }
+    // The window itself: WM_SETFOCUS must not pass the focus on to a component this time.
+    focusingWindowItself_ = e->kind == ElementKind::window;
+    SetFocus(e->hwnd);
+    focusingWindowItself_ = false;
 }
 
 ElementId Win32Platform::focusedElement(ElementId window) {
@@ -555,13 +549,8 @@ void Win32Platform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
     // report is at most 4095 bytes, and no GBK byte sequence widens to more UTF-16 units.
     static wchar_t text[4096];
     static wchar_t caption[64];
-    if (MultiByteToWideChar(kGbk, 0, gbkText != nullptr ? gbkText : "", -1, text, 4096) == 0) {
-        text[0] = L'\0';
-    }
-    if (MultiByteToWideChar(kGbk, 0, gbkCaption != nullptr ? gbkCaption : "", -1, caption, 64) ==
-        0) {
-        caption[0] = L'\0';
-    }
+    fromGbkInto(gbkText, text);
+    fromGbkInto(gbkCaption, caption);
     // No owner: the main window stays up, and its WM_TIMERs, dispatched by the box's own loop,
     // reach the core, which drops them.
     MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONERROR);
@@ -629,8 +618,11 @@ LRESULT Win32Platform::onWindowMessage(Element& window, UINT message, WPARAM wPa
         return 0;
     case WM_SETFOCUS:
         // The window itself got the focus (restored from the task bar, say): pass it on as the
-        // core wants, exactly as on activation.
-        input::windowActivated(window.id);
+        // core wants, exactly as on activation; unless the core gave it to the window so that no
+        // component has it.
+        if (!focusingWindowItself_) {
+            input::windowActivated(window.id);
+        }
         return 0;
     case WM_DPICHANGED:
         // Moved to a monitor of another DPI (or that monitor's scale changed).
@@ -687,21 +679,21 @@ LRESULT Win32Platform::onControlMessage(Element& control, UINT message, WPARAM w
             const LRESULT r = CallWindowProcW(inherited, hwnd, message, wParam, lParam);
             RECT& client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
                                   : *reinterpret_cast<RECT*>(lParam);
-            centreLine(client);
+            edit_box::centreLine(client, lineHeight_);
             return r;
         }
         break;
     case WM_NCPAINT:
         if (control.kind == ElementKind::editBox) {
             const LRESULT r = CallWindowProcW(inherited, hwnd, message, wParam, lParam);
-            paintEditBand(control);
+            edit_box::paintBands(control.hwnd);
             return r;
         }
         break;
     case WM_NCHITTEST:
         if (control.kind == ElementKind::editBox) {
             const LRESULT r = CallWindowProcW(inherited, hwnd, message, wParam, lParam);
-            return editHitTest(control, lParam, r);
+            return edit_box::hitTest(control.hwnd, lParam, r);
         }
         break;
     case WM_NCDESTROY: {
@@ -714,65 +706,6 @@ LRESULT Win32Platform::onControlMessage(Element& control, UINT message, WPARAM w
         break;
     }
     return CallWindowProcW(inherited, hwnd, message, wParam, lParam);
-}
-
-// --- the edit box's one centred line -------------------------------------------------------------
-//
-// A single-line EDIT draws its line at the top of its client area and ignores EM_SETRECT (that
-// message is for multi-line boxes). So the client area itself is made one line high, centred in
-// the space inside the sunken edge; the bands above and below become non-client area, painted in
-// the box's background colour and answering the mouse as border.
-
-void Win32Platform::centreLine(RECT& client) const {
-    const LONG inner = client.bottom - client.top;
-    if (lineHeight_ <= 0 || inner <= lineHeight_) {
-        return;
-    }
-    client.top += (inner - lineHeight_) / 2;
-    client.bottom = client.top + lineHeight_;
-}
-
-void Win32Platform::paintEditBand(Element& edit) {
-    const HWND hwnd = edit.hwnd;
-    RECT window{};
-    RECT client{};
-    if (!GetWindowRect(hwnd, &window) || !GetClientRect(hwnd, &client)) {
-        return;
-    }
-    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    OffsetRect(&client, -window.left, -window.top);
-    // Inside the sunken edge, in window coordinates.
-    RECT inner{client.left, GetSystemMetrics(SM_CYEDGE), client.right,
-               (window.bottom - window.top) - GetSystemMetrics(SM_CYEDGE)};
-    const HDC dc = GetWindowDC(hwnd);
-    if (dc == nullptr) {
-        return;
-    }
-    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-    // The same brush the control paints its client area with, so the bands never show.
-    const bool asStatic =
-        IsWindowEnabled(hwnd) == FALSE || (GetWindowLongPtrW(hwnd, GWL_STYLE) & ES_READONLY) != 0;
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageW(GetParent(hwnd), asStatic ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                     reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
-    if (brush == nullptr) {
-        brush = GetSysColorBrush(asStatic ? COLOR_BTNFACE : COLOR_WINDOW);
-    }
-    FillRect(dc, &inner, brush);
-    ReleaseDC(hwnd, dc);
-}
-
-LRESULT Win32Platform::editHitTest(Element& edit, LPARAM lParam, LRESULT inherited) {
-    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    RECT window{};
-    RECT client{};
-    GetWindowRect(edit.hwnd, &window);
-    GetClientRect(edit.hwnd, &client);
-    MapWindowPoints(edit.hwnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    if (PtInRect(&window, at) && !PtInRect(&client, at)) {
-        return HTBORDER;
-    }
-    return inherited;
 }
 
 } // namespace rt::win32

@@ -31,10 +31,6 @@
 
 namespace rt::win32 {
 
-// GBK bytes to UTF-16 and back, through code page 936 whatever the system's own code page is.
-std::wstring widen(std::string_view gbk);
-std::string narrow(std::wstring_view utf16);
-
 class Win32Platform final : public Platform {
   public:
     explicit Win32Platform(HINSTANCE instance);
@@ -98,10 +94,6 @@ class Win32Platform final : public Platform {
     // its own place, scaled), every control to its place, scaled, and the font with them.
     void applyDpi(Element& window, UINT dpi, const RECT* suggested);
 
-    // The edit box's single line, vertically centred in its client edge.
-    void centreLine(RECT& client) const;
-    void paintEditBand(Element& edit);
-    LRESULT editHitTest(Element& edit, LPARAM lParam, LRESULT inherited);
 
     bool registerClasses();
     Element* find(ElementId id);
@@ -123,6 +115,7 @@ class Win32Platform final : public Platform {
     int lineHeight_ = 0; // one line of text in the default GUI font
     LARGE_INTEGER frequency_{};
     bool classesRegistered_ = false;
+    bool focusingWindowItself_ = false; // setFocus is giving the focus to a window
     // Nodes never move, so an HWND can carry a pointer to its element for its whole life.
     std::map<ElementId, Element> elements_;
 };

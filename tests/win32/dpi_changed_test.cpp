@@ -20,7 +20,7 @@ std::string rectText(const RECT& r) {
 
 BOOL CALLBACK findOurWindow(HWND hwnd, LPARAM found) {
     wchar_t name[64];
-    if (GetClassNameW(hwnd, name, 64) > 0 && std::wstring(name) == L"VelmoraWindow") {
+    if (GetClassNameW(hwnd, name, 64) > 0 && std::wstring(name) == L"RuntimeWindow") {
         *reinterpret_cast<HWND*>(found) = hwnd;
         return FALSE;
     }
