@@ -150,7 +150,22 @@ x11_find_window() {
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
+    x11_describe "$pid" >&2
     return 1
+}
+
+# What the display and process $1 look like, for a failure's message.
+x11_describe() {
+    local pid=$1
+    echo "--- process $pid: $(ps -o stat=,wchan:20=,etime= -p "$pid" 2>/dev/null || echo gone)"
+    echo "--- its windows: $(xdotool search --pid "$pid" 2>/dev/null | tr '\n' ' ')"
+    local w
+    for w in $(xdotool search --pid "$pid" 2>/dev/null); do
+        echo "    $w: $(xprop -id "$w" WM_NAME _NET_WM_NAME WM_STATE 2>&1 | tr '\n' ' ')"
+        echo "    $(xwininfo -id "$w" 2>&1 | grep -E 'Map State|Width|Height' | tr -s ' ' | tr '\n' ' ')"
+    done
+    echo "--- window manager: $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1)"
+    echo "--- top-level windows: $(xwininfo -root -children 2>&1 | grep -c '^ *0x')"
 }
 
 # "left top width height" of the window's outer frame: the client's place and size from
