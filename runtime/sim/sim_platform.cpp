@@ -16,8 +16,26 @@ const SimPlatform::Element* SimPlatform::find(ElementId id) const {
     return it != elements_.end() && it->second.alive ? &it->second : nullptr;
 }
 
-void SimPlatform::record(std::string op, ElementId element, std::string value) {
-    calls_.push_back({std::move(op), componentOf(element), std::move(value)});
+std::string_view nameOf(Op op) {
+    constexpr std::string_view kNames[] = {"create", "place", "show",  "enable", "text", "arm",
+                                           "cancel", "focus", "close", "quit",   "event"};
+    return kNames[static_cast<std::size_t>(op)];
+}
+
+void SimPlatform::record(Op op, ElementId element, std::string value) {
+    calls_.push_back({op, componentOf(element), std::move(value)});
+}
+
+void SimPlatform::recordEvent(ComponentRef component, Event event, testing::Delivery delivery) {
+    constexpr std::string_view kEvents[] = {"click", "tick", "contentChanged", "gotFocus",
+                                            "lostFocus"};
+    std::string value(kEvents[static_cast<std::size_t>(event)]);
+    if (delivery == testing::Delivery::unbound) {
+        value += " unbound";
+    } else if (delivery == testing::Delivery::dropped) {
+        value += " dropped";
+    }
+    calls_.push_back({Op::event, component, std::move(value)});
 }
 
 bool SimPlatform::create(ElementId id, Element e, ComponentRef ref) {
@@ -25,7 +43,7 @@ bool SimPlatform::create(ElementId id, Element e, ComponentRef ref) {
         return false;
     }
     elements_[id] = std::move(e);
-    record("create", id);
+    record(Op::create, id);
     return true;
 }
 
@@ -79,21 +97,21 @@ Size SimPlatform::outerSize(ElementId window) {
 void SimPlatform::setOuterRect(ElementId window, Rect outer) {
     if (Element* e = find(window)) {
         e->rect = outer;
-        record("place", window);
+        record(Op::place, window);
     }
 }
 
 void SimPlatform::showElement(ElementId element) {
     if (Element* e = find(element)) {
         e->shown = true;
-        record("show", element);
+        record(Op::show, element);
     }
 }
 
 void SimPlatform::showWindow(ElementId window) {
     if (Element* e = find(window)) {
         e->shown = true;
-        record("show", window);
+        record(Op::show, window);
         active_ = true;
         input::windowActivated(window);
     }
@@ -105,13 +123,13 @@ void SimPlatform::setEnabled(ElementId element, bool enabled) {
         return;
     }
     e->enabled = enabled;
-    record("enable", element, enabled ? "1" : "0");
+    record(Op::enable, element, enabled ? "1" : "0");
 }
 
 void SimPlatform::setText(ElementId element, std::string_view gbk) {
     if (Element* e = find(element)) {
         e->text = gbk;
-        record("text", element, std::string(gbk));
+        record(Op::text, element, std::string(gbk));
     }
 }
 
@@ -123,14 +141,14 @@ void SimPlatform::armTimer(ElementId timer, std::int64_t delayMs) {
     if (Element* e = find(timer)) {
         e->armed = true;
         e->wakeAtMs = nowMs_ + delayMs;
-        record("arm", timer, std::to_string(delayMs));
+        record(Op::arm, timer, std::to_string(delayMs));
     }
 }
 
 void SimPlatform::cancelTimer(ElementId timer) {
     if (Element* e = find(timer)) {
         e->armed = false;
-        record("cancel", timer);
+        record(Op::cancel, timer);
     }
 }
 
@@ -145,7 +163,7 @@ void SimPlatform::setFocus(ElementId element) {
     }
     const ElementId old = focus_;
     focus_ = now;
-    record("focus", element);
+    record(Op::focus, element);
     if (old != 0) {
         input::focusChanged(old, false);
     }
@@ -163,7 +181,7 @@ void SimPlatform::closeWindow(ElementId window) {
     if (find(window) == nullptr) {
         return;
     }
-    record("close", window);
+    record(Op::close, window);
     input::windowDestroyed(window);
     for (auto& [id, e] : elements_) {
         if (id == window || e.window == window) {
@@ -187,7 +205,7 @@ void SimPlatform::runLoop() {
 
 void SimPlatform::postQuit(std::int32_t code) {
     quitCode = code;
-    record("quit", 0, std::to_string(code));
+    record(Op::quit, 0, std::to_string(code));
 }
 
 void SimPlatform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "runtime/platform.h"
+#include "runtime/testing.h"
+#include "runtime/window_description.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,11 +25,27 @@ struct SimProcessExit {
     std::uint32_t code;
 };
 
-// A back-end call as the simulated platform saw it, for expected-sequence tables.
+// What the simulated platform saw, in order, for expected-sequence tables: each back-end call,
+// and (Op::event) each event the core let through to the program or dropped.
+enum class Op : std::uint8_t {
+    create, // an element
+    place,  // a window's outer rectangle set again
+    show,
+    enable, // value "1" or "0"
+    text,   // value the text
+    arm,    // a timer's wake-up; value the delay in ms
+    cancel,
+    focus,
+    close,
+    quit,  // value the quit code
+    event, // value the event, with " unbound" or " dropped" when no handler ran
+};
+std::string_view nameOf(Op op);
+
 struct Call {
-    std::string op;      // "create", "show", "enable", "text", "arm", "cancel", "focus", ...
+    Op op;
     ComponentRef target; // {0, 0} where the call names no component
-    std::string value;   // the text, the period, "1"/"0", or ""
+    std::string value;
     friend bool operator==(const Call&, const Call&) = default;
 };
 
@@ -71,9 +89,11 @@ class SimPlatform final : public Platform {
     std::optional<ComponentRef> focus() const;
     bool armedOf(ComponentRef timer) const;
 
-    // Every back-end call so far, and a way to start a fresh record.
+    // Every back-end call and event so far, and a way to start a fresh record.
     const std::vector<Call>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
+    // Events reach the record from the core's delivery observer (the test fixture installs it).
+    void recordEvent(ComponentRef component, Event event, testing::Delivery delivery);
 
     // The user's actions while the loop runs.
     std::function<void()> script;
@@ -121,7 +141,7 @@ class SimPlatform final : public Platform {
     bool create(ElementId id, Element e, ComponentRef ref);
     bool createControl(ElementKind kind, ElementId window, ElementId id, Rect place,
                        std::string_view text, bool disabled);
-    void record(std::string op, ElementId element, std::string value = {});
+    void record(Op op, ElementId element, std::string value = {});
     Element* find(ElementId id);
     const Element* find(ElementId id) const;
 

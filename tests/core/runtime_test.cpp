@@ -6,6 +6,7 @@
 
 using namespace velmora_test;
 using rt::sim::Call;
+using rt::sim::Op;
 
 namespace {
 
@@ -87,9 +88,9 @@ TEST_P(PeriodWrites, ArmCancelOrLeaveTheTimerAlone) {
     }
 }
 
-const Call kArm1000{"arm", kTimer, "1000"};
-const Call kArm500{"arm", kTimer, "500"};
-const Call kCancel{"cancel", kTimer, ""};
+const Call kArm1000{Op::arm, kTimer, "1000"};
+const Call kArm500{Op::arm, kTimer, "500"};
+const Call kCancel{Op::cancel, kTimer, ""};
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, PeriodWrites,
@@ -168,7 +169,7 @@ TEST_F(Core, AContentWriteReplacesTheTextAndRaisesOneContentChange) {
     EXPECT_EQ(events, (std::vector<Event>{Event::contentChanged, Event::contentChanged,
                                           Event::contentChanged}));
     EXPECT_TRUE(
-        sameCalls({{"text", kEdit, "5"}, {"text", kEdit, "5"}, {"text", kEdit, ""}}, sim.calls()));
+        sameCalls({{Op::text, kEdit, "5"}, {Op::text, kEdit, "5"}, {Op::text, kEdit, ""}}, sim.calls()));
 }
 
 TEST_F(Core, CaptionAndDisabledWritesTakeEffectAtOnceAndRaiseNoEvent) {
@@ -210,7 +211,7 @@ TEST_P(WriteFailures, AreReportedWithTheirLocation) {
             writeProperty(f.target, f.property, 1);
         }
     });
-    EXPECT_EQ(code, 4294967295u);
+    EXPECT_EQ(code, gbk::kFailureExitCode);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
     EXPECT_EQ(sim.errorBoxes[0],
               gbk::kReportHead + "\r\n" + gbk::kMessageLabel + f.message + "\r\n\r\n" + f.location);
@@ -355,7 +356,7 @@ TEST_F(Core, ExitRoutinesNeverRunAfterAReport) {
     order.clear();
     initRuntime();
     registerExitRoutine(routineA);
-    EXPECT_EQ(expectExit([] { reportRuntimeError("m", 0, 0, 0); }), 4294967295u);
+    EXPECT_EQ(expectExit([] { reportRuntimeError("m", 0, 0, 0); }), gbk::kFailureExitCode);
     endProgram(0);
     EXPECT_TRUE(order.empty());
 }
@@ -363,7 +364,7 @@ TEST_F(Core, ExitRoutinesNeverRunAfterAReport) {
 TEST_F(Core, AFailureInsideTheReportEndsTheProcessWithoutASecondBox) {
     initRuntime();
     sim.whileErrorBoxShown = [] { reportRuntimeError("again", 0, 0, 0); };
-    EXPECT_EQ(expectExit([] { reportRuntimeError("first", 0, 0, 0); }), 4294967295u);
+    EXPECT_EQ(expectExit([] { reportRuntimeError("first", 0, 0, 0); }), gbk::kFailureExitCode);
     EXPECT_EQ(sim.errorBoxes.size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 
 using namespace velmora_test;
+using rt::sim::Op;
 using namespace std::chrono_literals;
 using rt::ClockTime;
 using rt::PeriodicSchedule;
@@ -63,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 std::size_t textWritesTo(const rt::sim::SimPlatform& sim, ComponentRef component) {
     std::size_t n = 0;
     for (const rt::sim::Call& c : sim.calls()) {
-        n += c.op == "text" && c.target == component ? 1 : 0;
+        n += c.op == Op::text && c.target == component ? 1 : 0;
     }
     return n;
 }

@@ -59,7 +59,6 @@ TEST(TextHeap, FreeIgnoresNullConstantsAndTextsAlreadyFreed) {
 
 struct Refusal {
     std::int32_t byteCount;
-    const char* number;
     // Parameters print by name: their padding bytes hold nothing worth showing.
     friend void PrintTo(const Refusal&, std::ostream* os) { *os << "Refusal"; }
 };
@@ -70,24 +69,19 @@ TEST_P(HeapRefusal, ReportsTheRequestedCountAndEndsTheProcess) {
     initRuntime();
     rt::testing::setAllocationBudget(0);
     const std::uint32_t code = expectExit([&] { allocText(GetParam().byteCount); });
-    EXPECT_EQ(code, 4294967295u);
+    EXPECT_EQ(code, gbk::kFailureExitCode);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
-    // 分配 N 字节内存失败!
-    EXPECT_EQ(sim.errorBoxes[0],
-              gbk::kReportHead + "\r\n" + gbk::kMessageLabel + "\xb7\xd6\xc5\xe4 " +
-                  GetParam().number +
-                  " \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!\r\n\r\n0, 0\r\n");
+    EXPECT_EQ(sim.errorBoxes[0], gbk::allocationReport(GetParam().byteCount));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, HeapRefusal,
-                         ::testing::Values(Refusal{12, "12"}, Refusal{0, "0"},
-                                           Refusal{INT32_MAX, "2147483647"}));
+                         ::testing::Values(Refusal{12}, Refusal{0}, Refusal{INT32_MAX}));
 
 TEST_F(SimTest, ANegativeByteCountIsRefusedEvenWithRoomToSpare) {
     initRuntime();
-    EXPECT_EQ(expectExit([] { allocText(-5); }), 4294967295u);
+    EXPECT_EQ(expectExit([] { allocText(-5); }), gbk::kFailureExitCode);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
-    EXPECT_NE(sim.errorBoxes[0].find("\xb7\xd6\xc5\xe4 -5 "), std::string::npos);
+    EXPECT_EQ(sim.errorBoxes[0], gbk::allocationReport(-5));
 }
 
 } // namespace

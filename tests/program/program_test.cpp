@@ -7,6 +7,7 @@
 
 using namespace velmora_test;
 using rt::sim::Call;
+using rt::sim::Op;
 
 namespace {
 
@@ -127,23 +128,31 @@ TEST_F(SimTest, StartTickTickPauseStartMakesExactlyTheseWrites) {
     sim.advance(2000);
     sim.click(按钮2);
     sim.click(按钮1);
+    // Each click and each tick, then what its handler asks of the back end, in order.
     const std::vector<Call> expected = {
-        {"arm", 时钟1, "1000"},
-        {"text", 按钮1, gbk::kRunning},
-        {"enable", 按钮1, "0"},
-        {"enable", 按钮2, "1"},
-        {"arm", 时钟1, "1000"}, // the next wake-up, armed before the tick is raised
-        {"text", 编辑框1, gbk::readout("00:00:01")},
-        {"arm", 时钟1, "1000"},
-        {"text", 编辑框1, gbk::readout("00:00:02")},
-        {"cancel", 时钟1, ""},
-        {"text", 按钮1, gbk::kContinue},
-        {"enable", 按钮1, "1"},
-        {"enable", 按钮2, "0"},
-        {"arm", 时钟1, "1000"},
-        {"text", 按钮1, gbk::kRunning},
-        {"enable", 按钮1, "0"},
-        {"enable", 按钮2, "1"},
+        {Op::event, 按钮1, "click"},
+        {Op::arm, 时钟1, "1000"},
+        {Op::text, 按钮1, gbk::kRunning},
+        {Op::enable, 按钮1, "0"},
+        {Op::enable, 按钮2, "1"},
+        {Op::arm, 时钟1, "1000"}, // the next wake-up, armed before the tick is raised
+        {Op::event, 时钟1, "tick"},
+        {Op::text, 编辑框1, gbk::readout("00:00:01")},
+        {Op::event, 编辑框1, "contentChanged unbound"},
+        {Op::arm, 时钟1, "1000"},
+        {Op::event, 时钟1, "tick"},
+        {Op::text, 编辑框1, gbk::readout("00:00:02")},
+        {Op::event, 编辑框1, "contentChanged unbound"},
+        {Op::event, 按钮2, "click"},
+        {Op::cancel, 时钟1, ""},
+        {Op::text, 按钮1, gbk::kContinue},
+        {Op::enable, 按钮1, "1"},
+        {Op::enable, 按钮2, "0"},
+        {Op::event, 按钮1, "click"},
+        {Op::arm, 时钟1, "1000"},
+        {Op::text, 按钮1, gbk::kRunning},
+        {Op::enable, 按钮1, "0"},
+        {Op::enable, 按钮2, "1"},
     };
     EXPECT_TRUE(sameCalls(expected, sim.calls()));
 }
@@ -263,12 +272,10 @@ TEST_F(SimTest, AHeapRefusalInATickReportsAndEndsWithoutTheExitRoutine) {
         };
         sim.advance(1000);
     });
-    EXPECT_EQ(code, 4294967295u);
+    EXPECT_EQ(code, gbk::kFailureExitCode);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
     EXPECT_EQ(sim.errorBoxCaptions[0], "\xb4\xed\xce\xf3"); // 错误
-    EXPECT_EQ(sim.errorBoxes[0], gbk::kReportHead + "\r\n" + gbk::kMessageLabel +
-                                     "\xb7\xd6\xc5\xe4 2 \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7"
-                                     "\xb0\xdc!\r\n\r\n0, 0\r\n");
+    EXPECT_EQ(sim.errorBoxes[0], gbk::allocationReport(2));
     EXPECT_EQ(whileBoxUp, (std::vector<std::string>{"unchanged", "pause enabled"}));
     EXPECT_EQ(readout(), gbk::readout("00:00:02"));
     EXPECT_NE(secondsText, nullptr); // releaseTexts did not run
@@ -294,12 +301,12 @@ class StartupFailures : public SimTest, public ::testing::WithParamInterface<Sta
 TEST_P(StartupFailures, ReportAndEndWithAllBitsSet) {
     GetParam().arrange(sim);
     const std::uint32_t code = runProgram([] {});
-    EXPECT_EQ(code, 4294967295u);
+    EXPECT_EQ(code, gbk::kFailureExitCode);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
     EXPECT_EQ(sim.errorBoxes[0], GetParam().report);
     std::size_t shown = 0;
     for (const Call& c : sim.calls()) {
-        shown += c.op == "show" ? 1 : 0;
+        shown += c.op == Op::show ? 1 : 0;
     }
     EXPECT_EQ(shown, 0u) << "no window may be shown";
     EXPECT_EQ(rt::testing::exitRoutineCount(), 0u);

@@ -7,6 +7,7 @@
 #include "runtime/qt/qt_platform.h"
 #include "runtime/qt/qt_text.h"
 #include "runtime/testing.h"
+#include "support/expected.h"
 #include "timing/counter.h"
 #include "ui/main_window.h"
 
@@ -27,15 +28,7 @@
 
 namespace velmora_qt_test {
 
-// GBK texts the tests compare against, byte for byte.
-namespace gbk {
-inline const std::string kStart = "\xbf\xaa\xca\xbc\xbc\xc6\xca\xb1";    // 开始计时
-inline const std::string kPause = "\xd4\xdd\xcd\xa3\xbc\xc6\xca\xb1";    // 暂停计时
-inline const std::string kRunning = "\xd5\xfd\xd4\xda\xbc\xc6\xca\xb1";  // 正在计时
-inline const std::string kContinue = "\xbc\xcc\xd0\xf8\xbc\xc6\xca\xb1"; // 继续计时
-inline const std::string kErrorTitle = "\xb4\xed\xce\xf3";               // 错误
-inline const std::string kColon = "\xa3\xba";                            // ：
-} // namespace gbk
+namespace gbk = ::expected;
 
 // How long a wait for something that a correct program does may take. A wait ends as soon as
 // its condition holds; this bound only keeps a broken program from hanging a test, so it is far

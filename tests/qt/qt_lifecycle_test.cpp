@@ -194,7 +194,7 @@ class QtDeathTest : public QtTest {
 };
 
 TEST_F(QtDeathTest, ARunTimeErrorShowsTheBoxDropsEventsAndEndsWithStatus255) {
-    EXPECT_EXIT(runIntoTheReport(), ::testing::ExitedWithCode(255), "error box checked: ok");
+    EXPECT_EXIT(runIntoTheReport(), ::testing::ExitedWithCode(gbk::kFailureStatus), "error box checked: ok");
 }
 
 } // namespace

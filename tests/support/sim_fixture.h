@@ -3,6 +3,7 @@
 
 #include "app/program_main.h"
 #include "runtime/sim/sim_platform.h"
+#include "support/expected.h"
 #include "runtime/testing.h"
 #include "timing/control.h"
 #include "timing/counter.h"
@@ -18,27 +19,7 @@
 
 namespace velmora_test {
 
-// GBK texts the tests compare against, byte for byte.
-namespace gbk {
-inline const std::string kStart = "\xbf\xaa\xca\xbc\xbc\xc6\xca\xb1";    // 开始计时
-inline const std::string kPause = "\xd4\xdd\xcd\xa3\xbc\xc6\xca\xb1";    // 暂停计时
-inline const std::string kRunning = "\xd5\xfd\xd4\xda\xbc\xc6\xca\xb1";  // 正在计时
-inline const std::string kContinue = "\xbc\xcc\xd0\xf8\xbc\xc6\xca\xb1"; // 继续计时
-inline const std::string kColon = "\xa3\xba";                            // ：
-inline const std::string kReportHead =
-    "\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed!\r\n"; // 运行时出错!
-inline const std::string kMessageLabel = "\xb4\xed\xce\xf3\xd0\xc5\xcf\xa2\xa3\xba"; // 错误信息：
-inline const std::string kCodeLabel = "\xb4\xed\xce\xf3\xb4\xfa\xc2\xeb\xa3\xba"; // 错误代码：
-
-// "hh：mm：ss" from ASCII "hh:mm:ss".
-inline std::string readout(const std::string& ascii) {
-    std::string out;
-    for (char c : ascii) {
-        out += c == ':' ? kColon : std::string(1, c);
-    }
-    return out;
-}
-} // namespace gbk
+namespace gbk = ::expected;
 
 class SimTest : public ::testing::Test {
   protected:
@@ -48,6 +29,9 @@ class SimTest : public ::testing::Test {
         rt::testing::resetRuntime();
         rt::attachPlatform(&sim);
         rt::testing::setAllocationBudget(-1);
+        // Events go into the same record as the back-end calls, so that a table shows both.
+        rt::testing::setDeliveryObserver(
+            [this](ComponentRef c, Event e, rt::testing::Delivery d) { sim.recordEvent(c, e, d); });
         forgetProgramState();
         liveAtStart_ = rt::testing::liveTextCount();
     }
@@ -117,11 +101,21 @@ inline ::testing::AssertionResult sameCalls(const std::vector<rt::sim::Call>& ex
             return std::string("-");
         }
         std::ostringstream s;
-        s << c->op << " " << c->target.windowId << "/" << c->target.componentId << " " << c->value;
+        s << rt::sim::nameOf(c->op) << " " << c->target.windowId << "/" << c->target.componentId
+          << " ";
+        for (const char ch : c->value) { // GBK bytes as escapes, so the rows line up anywhere
+            const auto b = static_cast<unsigned char>(ch);
+            if (b >= 0x20 && b < 0x7f) {
+                s << ch;
+            } else {
+                constexpr char kHex[] = "0123456789abcdef";
+                s << "\\x" << kHex[b >> 4] << kHex[b & 15];
+            }
+        }
         return s.str();
     };
     std::ostringstream out;
-    out << "back-end calls differ (expected | actual):\n";
+    out << "calls and events differ (expected | actual):\n";
     for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
         const auto* e = i < expected.size() ? &expected[i] : nullptr;
         const auto* a = i < actual.size() ? &actual[i] : nullptr;
