@@ -1,4 +1,5 @@
 // The main window's keyboard rules and focus memory, on the program's own window.
+#include "support/rule_tables.h"
 #include "support/sim_fixture.h"
 
 using namespace velmora_test;
@@ -8,39 +9,26 @@ namespace {
 
 constexpr ComponentRef kWindow{kMainWindowId, 0};
 
-struct TabCase {
-    const char* name;
-    std::function<void()> arrange; // the program's handlers, or nothing
-    rt::Modifiers modifiers;
-    std::vector<ComponentRef> visits; // the focus after each press, starting from 编辑框1
-    // Parameters print by name: their padding bytes hold nothing worth showing.
-    friend void PrintTo(const TabCase&, std::ostream* os) { *os << "TabCase"; }
-};
-
-class TabOrder : public SimTest, public ::testing::WithParamInterface<TabCase> {};
+class TabOrder : public SimTest, public ::testing::WithParamInterface<rules::TabCase> {};
 
 TEST_P(TabOrder, VisitsTheEnabledTabStopsAndWraps) {
+    const rules::TabCase& c = GetParam();
     startProgram();
-    if (GetParam().arrange) {
-        GetParam().arrange();
+    if (c.arrange != nullptr) {
+        c.arrange();
     }
     sim.setFocus(rt::elementOf(编辑框1));
-    for (std::size_t i = 0; i < GetParam().visits.size(); ++i) {
-        sim.pressKey(Key::tab, GetParam().modifiers);
-        ASSERT_EQ(sim.focus(), GetParam().visits[i]) << "press " << i + 1;
+    const rt::Modifiers modifiers = c.modifier == rules::Modifier::shift     ? rt::kShift
+                                    : c.modifier == rules::Modifier::control ? rt::kControl
+                                                                             : rt::kNoModifier;
+    for (std::size_t i = 0; i < c.focusAfterEachPress.size(); ++i) {
+        sim.pressKey(Key::tab, modifiers);
+        ASSERT_EQ(sim.focus(), c.focusAfterEachPress[i]) << "press " << i + 1;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TabOrder,
-    ::testing::Values(
-        TabCase{"Tab", nullptr, rt::kNoModifier, {按钮1, 按钮2, 编辑框1, 按钮1}},
-        TabCase{"ShiftTab", nullptr, rt::kShift, {按钮2, 按钮1, 编辑框1, 按钮2}},
-        TabCase{"TabWhileRunning", onStartClicked, rt::kNoModifier, {按钮2, 编辑框1, 按钮2}},
-        TabCase{"ShiftTabWhileRunning", onStartClicked, rt::kShift, {按钮2, 编辑框1}},
-        TabCase{"TabWhilePaused", onPauseClicked, rt::kNoModifier, {按钮1, 编辑框1, 按钮1}},
-        TabCase{"CtrlTabIsNotTab", nullptr, rt::kControl, {编辑框1}}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, TabOrder, ::testing::ValuesIn(rules::kTabOrder),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SimTest, SpaceClicksTheFocusedButtonOnly) {
     startProgram();

@@ -1,5 +1,6 @@
 // The timer program on the simulated platform: the readout, start and pause, and its whole life
 // from start-up to exit code.
+#include "support/rule_tables.h"
 #include "support/sim_fixture.h"
 
 #include "runtime/window_description.h"
@@ -211,27 +212,35 @@ TEST_F(SimTest, AnHourOfTicksShowsAnHourWithNoDrift) {
 // --- the whole life of the process
 // -----------------------------------------------------------------
 
-TEST_F(SimTest, ClosingWhileTimingEndsWithZeroAndFreesTheTexts) {
+class Closing : public SimTest, public ::testing::WithParamInterface<rules::CloseCase> {};
+
+TEST_P(Closing, EndsWithZeroTakesTheTimerAlongAndFreesTheTexts) {
+    const rules::CloseCase& c = GetParam();
     const std::uint32_t code = runProgram([&] {
-        sim.click(按钮1);
-        sim.advance(3000);
-        sim.pressCloseBox(kWindow);
+        if (c.timing) {
+            sim.click(按钮1);
+            sim.advance(3000);
+        }
+        if (c.by == rules::CloseCase::By::escape) {
+            sim.pressKey(rt::Key::escape);
+        } else {
+            sim.pressCloseBox(kWindow);
+        }
         sim.advance(5000); // no tick after the window is gone
     });
     EXPECT_EQ(code, 0u);
-    EXPECT_EQ(seconds, 3);
-    EXPECT_EQ(textsHeldByTest(), 0u);
     EXPECT_EQ(sim.quitCode, 0);
+    EXPECT_EQ(seconds, c.timing ? 3 : 0);
+    EXPECT_EQ(textsHeldByTest(), 0u) << "releaseTexts left texts behind";
+    if (!c.timing) {
+        EXPECT_EQ(secondsText, nullptr);
+        EXPECT_EQ(minutesText, nullptr);
+        EXPECT_EQ(hoursText, nullptr);
+    }
 }
 
-TEST_F(SimTest, EscBeforeAnyTickEndsWithZeroAndFreesNothing) {
-    const std::uint32_t code = runProgram([&] { sim.pressKey(rt::Key::escape); });
-    EXPECT_EQ(code, 0u);
-    EXPECT_EQ(secondsText, nullptr);
-    EXPECT_EQ(minutesText, nullptr);
-    EXPECT_EQ(hoursText, nullptr);
-    EXPECT_EQ(textsHeldByTest(), 0u);
-}
+INSTANTIATE_TEST_SUITE_P(Ways, Closing, ::testing::ValuesIn(rules::kClosing),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SimTest, AStartupShowsTheWindowCentredWithTheFocusInTheEmptyReadout) {
     startProgram();

@@ -2,6 +2,8 @@
 // the focus; Space clicks a focused button; Enter and F1 do nothing.
 #include "qt_fixture.h"
 
+#include "support/rule_tables.h"
+
 #include "timing/control.h"
 
 #include <sstream>
@@ -25,16 +27,7 @@ std::string nameOf(ComponentRef component) {
     return "?";
 }
 
-struct TabCase {
-    const char* name;
-    void (*setup)(); // the program's state before the first key
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    std::vector<ComponentRef> expected; // the focus after each press, starting from 编辑框1
-    friend void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class TabOrder : public QtTest, public ::testing::WithParamInterface<TabCase> {
+class TabOrder : public QtTest, public ::testing::WithParamInterface<rules::TabCase> {
   protected:
     std::string focusName() const {
         const QWidget* f = QApplication::focusWidget();
@@ -45,41 +38,57 @@ class TabOrder : public QtTest, public ::testing::WithParamInterface<TabCase> {
         }
         return f == nullptr ? "(none)" : "(another widget)";
     }
+
+    // Presses the key again and again and compares the focus after each press.
+    void expectVisits(Qt::Key key, Qt::KeyboardModifiers modifiers,
+                      const std::vector<ComponentRef>& visits) {
+        const rules::TabCase& c = GetParam();
+        openWindow();
+        if (c.arrange != nullptr) {
+            c.arrange();
+        }
+        clickOn(编辑框1);
+        ASSERT_EQ(QApplication::focusWidget(), widgetOf(编辑框1));
+        std::ostringstream expected, actual;
+        for (const ComponentRef step : visits) {
+            press(key, modifiers);
+            expected << nameOf(step) << " ";
+            actual << focusName() << " ";
+        }
+        EXPECT_EQ(actual.str(), expected.str());
+    }
 };
 
 TEST_P(TabOrder, EachPressMovesTheFocusOneStop) {
-    const TabCase& c = GetParam();
-    openWindow();
-    if (c.setup != nullptr) {
-        c.setup();
-    }
-    clickOn(编辑框1);
-    ASSERT_EQ(QApplication::focusWidget(), widgetOf(编辑框1));
-    std::ostringstream expected, actual;
-    for (const ComponentRef step : c.expected) {
-        press(c.key, c.modifiers);
-        expected << nameOf(step) << " ";
-        actual << focusName() << " ";
-    }
-    EXPECT_EQ(actual.str(), expected.str());
+    const rules::TabCase& c = GetParam();
+    const Qt::KeyboardModifiers modifiers = c.modifier == rules::Modifier::shift ? Qt::ShiftModifier
+                                            : c.modifier == rules::Modifier::control
+                                                ? Qt::ControlModifier
+                                                : Qt::NoModifier;
+    expectVisits(Qt::Key_Tab, modifiers, c.focusAfterEachPress);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, TabOrder,
-    ::testing::Values(
-        TabCase{"Tab", nullptr, Qt::Key_Tab, Qt::NoModifier, {按钮1, 按钮2, 编辑框1, 按钮1}},
-        // X11 sends Shift+Tab as Backtab; other systems as Tab with Shift.
-        TabCase{"Backtab", nullptr, Qt::Key_Backtab, Qt::ShiftModifier, {按钮2, 按钮1, 编辑框1}},
-        TabCase{"ShiftTab", nullptr, Qt::Key_Tab, Qt::ShiftModifier, {按钮2, 按钮1, 编辑框1}},
-        TabCase{"TabWhileRunning",
-                onStartClicked,
-                Qt::Key_Tab,
-                Qt::NoModifier,
-                {按钮2, 编辑框1, 按钮2}},
-        TabCase{
-            "TabWhilePaused", onPauseClicked, Qt::Key_Tab, Qt::NoModifier, {按钮1, 编辑框1, 按钮1}},
-        TabCase{"CtrlTab", nullptr, Qt::Key_Tab, Qt::ControlModifier, {编辑框1, 编辑框1}}),
-    [](const auto& test) { return std::string(test.param.name); });
+// X11 sends Shift+Tab as Backtab; other systems as Tab with Shift. Both are Shift+Tab.
+class BacktabOrder : public TabOrder {};
+
+TEST_P(BacktabOrder, BacktabIsShiftTab) {
+    expectVisits(Qt::Key_Backtab, Qt::ShiftModifier, GetParam().focusAfterEachPress);
+}
+
+std::vector<rules::TabCase> shiftTabCases() {
+    std::vector<rules::TabCase> cases;
+    for (const rules::TabCase& c : rules::kTabOrder) {
+        if (c.modifier == rules::Modifier::shift) {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BacktabOrder, ::testing::ValuesIn(shiftTabCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, TabOrder, ::testing::ValuesIn(rules::kTabOrder),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(QtTest, SpaceClicksTheFocusedButton) {
     openWindow();

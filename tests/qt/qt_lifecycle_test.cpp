@@ -3,6 +3,8 @@
 // drops every event while it is up, and the process then ends with exit status 255.
 #include "qt_fixture.h"
 
+#include "support/rule_tables.h"
+
 #include <QMessageBox>
 
 #include <cstdio>
@@ -10,19 +12,10 @@
 namespace velmora_qt_test {
 namespace {
 
-enum class CloseBy : std::uint8_t { escape, closeBox };
-
-struct CloseCase {
-    const char* name;
-    CloseBy by;
-    bool timing; // the start button clicked first
-    friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class Closing : public QtTest, public ::testing::WithParamInterface<CloseCase> {};
+class Closing : public QtTest, public ::testing::WithParamInterface<rules::CloseCase> {};
 
 TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
-    const CloseCase& c = GetParam();
+    const rules::CloseCase& c = GetParam();
     QPointer<QWidget> window;
     QPointer<QTimer> timer;
     bool acted = false;
@@ -39,7 +32,7 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
         if (c.timing) {
             clickOn(按钮1);
         }
-        if (c.by == CloseBy::escape) {
+        if (c.by == rules::CloseCase::By::escape) {
             press(Qt::Key_Escape, Qt::ShiftModifier); // not Esc
             openAfterShiftEsc = window->isVisible();
             press(Qt::Key_Escape);
@@ -55,7 +48,7 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
     ASSERT_TRUE(acted);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(platform.quitCode(), std::optional<std::int32_t>(0));
-    if (c.by == CloseBy::escape) {
+    if (c.by == rules::CloseCase::By::escape) {
         EXPECT_TRUE(openAfterShiftEsc) << "Shift+Esc closed the window";
     }
     EXPECT_EQ(rt::elementOf(按钮1), 0u) << "the core still counts the window as open";
@@ -64,12 +57,7 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
     EXPECT_TRUE(timer.isNull()) << "the platform timer outlived its window";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, Closing,
-                         ::testing::Values(CloseCase{"Esc", CloseBy::escape, false},
-                                           CloseCase{"EscWhileTiming", CloseBy::escape, true},
-                                           CloseCase{"CloseBox", CloseBy::closeBox, false},
-                                           CloseCase{"CloseBoxWhileTiming", CloseBy::closeBox,
-                                                     true}),
+INSTANTIATE_TEST_SUITE_P(Ways, Closing, ::testing::ValuesIn(rules::kClosing),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // What the box showed, read while it was up.
