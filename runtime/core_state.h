@@ -73,6 +73,12 @@ void timerWokeUp(ElementId timer);
 // yet (the system ran it late), so that input that came after them is handled after them.
 void catchUpTimers();
 
+Component* findComponent(Window& window, std::uint32_t componentId);
+
+// The window has been destroyed, its components with it: their timers are cancelled, and the
+// quit request goes out once no window is left while the loop runs.
+void windowGone(Window& window);
+
 // Tab stops of a window in tab order.
 std::vector<const Component*> tabStops(const Window& window);
 

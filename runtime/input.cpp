@@ -1,4 +1,6 @@
-// The window's keyboard rules, seen before the focused component sees a key, and its focus memory.
+// Everything a back end reports comes in here: clicks, timer wake-ups, focus changes, keys (with
+// the window's keyboard rules, seen before the focused component sees a key), activation and its
+// focus memory, and the window's destruction.
 #include "runtime/core_state.h"
 
 #include <algorithm>
@@ -62,6 +64,35 @@ std::vector<const Component*> tabStops(const Window& window) {
 namespace rt::input {
 
 using namespace rt::detail;
+
+void click(ElementId button) {
+    catchUpTimers();
+    Window* window = nullptr;
+    Component* c = componentOfElement(button, &window);
+    if (c != nullptr && c->entry->kind == Kind::button) {
+        deliver(*window, c, Event::click);
+    }
+}
+
+void timerExpired(ElementId timer) {
+    timerWokeUp(timer);
+}
+
+void focusChanged(ElementId element, bool gained) {
+    Window* window = nullptr;
+    Component* c = componentOfElement(element, &window);
+    if (c == nullptr) {
+        return;
+    }
+    deliver(*window, c, gained ? Event::gotFocus : Event::lostFocus);
+}
+
+void windowDestroyed(ElementId element) {
+    Window* window = windowOfElement(element);
+    if (window != nullptr && window->element == element) {
+        windowGone(*window);
+    }
+}
 
 bool key(ElementId target, Key key, Modifiers modifiers) {
     Window* window = nullptr;
