@@ -13,6 +13,7 @@ Nothing here passes or fails: the scripts print the figures beside their goals.
 
 import argparse
 import os
+import random
 import re
 import select
 import shutil
@@ -130,27 +131,45 @@ class XSession:
 
     def __init__(self):
         self.work = tempfile.mkdtemp(prefix="velmora-bench-")
-        r, w = os.pipe()
-        self.xvfb = spawn(["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24",
-                           "-nolisten", "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
-        os.close(w)
-        ready, _, _ = select.select([r], [], [], 10)
-        if not ready:
+        self.xvfb = None
+        # A display number well away from the usual ones, tried until one is free.
+        for _ in range(20):
+            n = random.randrange(300, 900)
+            if os.path.exists(f"/tmp/.X{n}-lock"):
+                continue
+            with open(os.path.join(self.work, "xvfb.log"), "w") as f:
+                xvfb = spawn(["Xvfb", f":{n}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                             stdout=f, stderr=f)
+            for _ in range(100):
+                if os.path.exists(f"/tmp/.X11-unix/X{n}") or xvfb.poll() is not None:
+                    break
+                time.sleep(0.1)
+            if xvfb.poll() is None and os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                self.xvfb, self.display = xvfb, f":{n}"
+                break
+            end(xvfb)
+        if self.xvfb is None:
             raise SystemExit("Xvfb did not start")
-        self.display = ":" + os.read(r, 64).decode().split()[0]
-        os.close(r)
         os.environ["DISPLAY"] = self.display
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.work, "config"))
-        self.wm = spawn(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                 capture_output=True, text=True).stdout
+        wm_log = os.path.join(self.work, "openbox.log")
+        # The window manager is asked again if it could not reach a server that has only just
+        # announced itself.
+        for _ in range(5):
+            with open(wm_log, "w") as f:
+                self.wm = spawn(["openbox", "--sm-disable"], env=env, stdout=f, stderr=f)
+            for _ in range(300):
+                out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                     capture_output=True, text=True).stdout
+                if "window id" in out or self.wm.poll() is not None:
+                    break
+                time.sleep(0.1)
             if "window id" in out:
-                break
-            time.sleep(0.1)
-        else:
-            raise SystemExit("openbox did not start")
+                return
+            end(self.wm)
+            time.sleep(0.5)
+        with open(wm_log) as f:
+            raise SystemExit("openbox did not start: " + f.read())
 
     def close(self):
         end(self.wm)

@@ -34,11 +34,10 @@ double realMs() {
 class Observer final : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool release =
-            event->type() == QEvent::MouseButtonRelease ||
-            (event->type() == QEvent::KeyRelease &&
-             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
-             !static_cast<QKeyEvent*>(event)->isAutoRepeat());
+        const bool release = event->type() == QEvent::MouseButtonRelease ||
+                             (event->type() == QEvent::KeyRelease &&
+                              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+                              !static_cast<QKeyEvent*>(event)->isAutoRepeat());
         if (release) {
             if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
                 std::printf("click %.3f %d\n", realMs(), button->x() < 150 ? 1 : 2);

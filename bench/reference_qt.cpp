@@ -3,8 +3,10 @@
 // starting a precise timer that rewrites the whole line edit with hh：mm：ss, the second pausing
 // it. Nothing else: what this window costs is the toolkit's floor.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -12,9 +14,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Velmora"));
-    // The client area the program's 321 x 357 frame leaves inside openbox's stock frame.
-    window.setFixedSize(313, 325);
-    window.move(50, 50);
+    // The client area the program's 321 x 357 frame leaves inside openbox's stock frame, the
+    // frame centred on the screen.
+    window.setFixedSize(319, 336);
+    QRect frame(0, 0, 321, 357);
+    frame.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+    window.move(frame.topLeft());
 
     auto* readout = new QLineEdit(&window);
     readout->setReadOnly(true);

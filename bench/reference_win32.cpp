@@ -72,9 +72,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = L"ReferenceWindow";
     RegisterClassW(&wc);
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"Velmora",
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 50, 50,
-                                321, 357, nullptr, nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExW(
+        0, wc.lpszClassName, L"Velmora", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+        (GetSystemMetrics(SM_CXSCREEN) - 321) / 2, (GetSystemMetrics(SM_CYSCREEN) - 357) / 2, 321,
+        357, nullptr, nullptr, instance, nullptr);
     ShowWindow(hwnd, show);
     SetFocus(readout);
     MSG message;
