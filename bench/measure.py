@@ -457,6 +457,14 @@ def readout_seconds(text):
     return h * 3600 + m * 60 + s
 
 
+def readout_of(entry):
+    """The seconds a "text" line shows, or None for any other line or text."""
+    words = entry[1]
+    if len(words) < 3 or words[0] != "text":
+        return None
+    return readout_seconds(words[2])
+
+
 class Lines:
     """A child's output lines, each stamped with the time it arrived."""
 
@@ -505,10 +513,9 @@ def stop_and_continue(p_pid, lines, click_arrival, click_ms_of, tick_stamp):
     start = len(lines.lines)
 
     def caught_up(entry):
-        arrival, w = entry
-        if w[0] != "text" or lines.lines.index(entry) < start:
+        if lines.lines.index(entry) < start:
             return False
-        value = readout_seconds(w[2]) if len(w) > 2 else None
+        value = readout_of(entry)
         # A little slack for the tick that is just falling due as it is seen.
         return value is not None and value >= int(tick_stamp(entry) - click_ms_of() / 1000 - 0.05)
 
@@ -530,7 +537,7 @@ def linux_timing_round(observed, env=None, jump=False):
         if c is None:
             return fig
         click_ms = float(c[1][1])
-        first = out.wait_for(lambda e: e[1][0] == "text", 10)
+        first = out.wait_for(lambda e: readout_of(e) is not None, 10)
         if first is not None:
             fig["first_ms"] = float(first[1][1]) - click_ms
         # Times in the observer's clock are CLOCK_MONOTONIC, as is ours.
@@ -545,9 +552,9 @@ def linux_timing_round(observed, env=None, jump=False):
         start = len(out.lines)
 
         def whole(entry):
-            if out.lines.index(entry) < start or entry[1][0] != "text":
+            if out.lines.index(entry) < start:
                 return False
-            v = readout_seconds(entry[1][2])
+            v = readout_of(entry)
             return v is not None and v >= 36000 + int(stamp(entry) - click_ms / 1000 - 0.05)
 
         hit = out.wait_for(whole, 1.5)
@@ -559,8 +566,8 @@ def linux_timing_round(observed, env=None, jump=False):
         until = now() + 60
         while now() < until and out.pump(3.0):
             pass
-        texts = [e for e in out.lines if e[1][0] == "text" and len(e[1]) > 2]
-        fig["held"] = readout_seconds(texts[-1][1][2]) if texts else None
+        texts = [e for e in out.lines if readout_of(e) is not None]
+        fig["held"] = readout_of(texts[-1]) if texts else None
         fig["held_text"] = texts[-1][1][2] if texts else "none"
         return fig
     finally:
@@ -583,7 +590,7 @@ def wine_timing_round(wine, exe, reader):
             end(r)
             return fig
         click_ms = float(c[1][1])
-        first = out.wait_for(lambda e: e[1][0] == "text" and readout_seconds(e[1][2]), 10)
+        first = out.wait_for(lambda e: readout_of(e) is not None, 10)
         if first is not None:
             fig["first_ms"] = float(first[1][1]) - click_ms
         # The reader's clock is Wine's own: lines are placed on ours by when they arrived, the
@@ -605,7 +612,7 @@ def long_round(observed):
         out.pump_until(now() + 1.0)
         click(window, START_AT)
         c = out.wait_for(lambda e: e[1][0] == "click" and e[1][2] == "1", 10)
-        hit = out.wait_for(lambda e: e[1][0] == "text" and readout_seconds(e[1][2]) == 600, 620)
+        hit = out.wait_for(lambda e: readout_of(e) == 600, 620)
         if c is None or hit is None:
             return None
         return float(hit[1][1]) - float(c[1][1]) - 600000
