@@ -234,20 +234,10 @@ class Wine:
 
 
 def exe_pid(launcher, exe):
-    """The process that runs the Windows program: wine execs into it, or starts it as a child."""
-    name = os.path.basename(exe).lower()
-    candidates = [launcher.pid]
-    for pid in os.listdir("/proc"):
-        if pid.isdigit():
-            candidates.append(int(pid))
-    for pid in candidates:
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                cmd = f.read().decode(errors="replace").lower()
-        except (FileNotFoundError, ProcessLookupError, PermissionError):
-            continue
-        if name in cmd and "wineserver" not in cmd and "readout_reader" not in cmd:
-            return pid
+    """The process that runs the Windows program: the wine launcher becomes it, keeping its id."""
+    with open(f"/proc/{launcher.pid}/cmdline", "rb") as f:
+        if os.path.basename(exe).encode() not in f.read():
+            raise SystemExit(f"process {launcher.pid} is not {exe}")
     return launcher.pid
 
 
@@ -377,6 +367,7 @@ def compare(args):
         return [f.get(key) for f in res[prog]]
 
     stretch = "2 s (quick)" if args.quick else "10 s"
+    after = "3 s+ (quick)" if args.quick else "12 s+"
     rows = []
 
     def row(figure, key, unit_fmt, goal, check, res=results, names=("velmora", "qt"),
@@ -404,9 +395,9 @@ def compare(args):
         lambda a, b: max(a) == 0)
     row(f"Linux paused, caret settled: CPU ms in {stretch}", "paused_cpu", "{:.1f}", "0",
         lambda a, b: max(a) < 0.5)
-    row("Linux timing, 12 s+ after the start click: switches per 10 s", "timing_sw", "{:.0f}",
+    row(f"Linux timing, {after} after the start click: switches per 10 s", "timing_sw", "{:.0f}",
         "≤ 40", lambda a, b: med(a) <= 40)
-    row("Linux timing, 12 s+ after the start click: CPU ms per 10 s", "timing_cpu", "{:.1f}",
+    row(f"Linux timing, {after} after the start click: CPU ms per 10 s", "timing_cpu", "{:.1f}",
         "≤ 1.1 x", lambda a, b: statistics.median(ratios(a, b)) <= 1.1)
     row("each caret change while it blinks: switches (reference: per half second)", "blink",
         "{:.1f}", "≤ 3", lambda a, b: med(a) <= 3)
