@@ -20,6 +20,8 @@ packages=(
   fonts-wine locales
   # screenshots
   imagemagick
+  # benchmarks (bench/compare.sh, bench/timing.sh): the driver, and a clock moved while timing
+  python3 faketime
 )
 
 sudo=""
