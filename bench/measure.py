@@ -584,10 +584,10 @@ def wine_timing_round(wine, exe, reader):
         first = out.wait_for(lambda e: readout_of(e) is not None, 10)
         if first is not None:
             fig["first_ms"] = float(first[1][1]) - click_ms
-        # The reader's clock is Wine's own: lines are placed on ours by when they arrived, the
-        # click by the arrival of its line (sent before the click, so the count looks no worse).
-        stamp = lambda e: e[0]
-        fig["resume_ms"] = stop_and_continue(pid, out, c[0], lambda: c[0] * 1000, stamp)
+        # The readout is judged on the reader's clock (Wine's), the click stamped before it was
+        # posted; the delay after SIGCONT is taken on ours, when the line arrived.
+        stamp = lambda e: float(e[1][1]) / 1000
+        fig["resume_ms"] = stop_and_continue(pid, out, c[0], lambda: click_ms, stamp)
         end(r)
         return fig
     finally:
