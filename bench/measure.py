@@ -432,9 +432,9 @@ def compare(args):
     for r in rows:
         print("| " + " | ".join(str(c) for c in r) + " |")
     print()
-    print(f"Switches: voluntary context switches of all threads (/proc/PID/task/*/status); CPU: "
-          f"scheduler time of all threads (/proc/PID/task/*/schedstat). A caret change is one "
-          f"show or hide; the bare window's read-only line edit draws no caret.")
+    print("Switches: voluntary context switches of all threads (/proc/PID/task/*/status); CPU: "
+          "scheduler time of all threads (/proc/PID/task/*/schedstat). A caret change is one "
+          "show or hide; the bare window's read-only line edit draws no caret.")
 
 
 # --- timing -----------------------------------------------------------------------------------------
