@@ -28,6 +28,8 @@ packages=(
   imagemagick
   # packages: the .deb's checks (desktop entry, AppStream metainfo) and the Windows installer
   desktop-file-utils appstream nsis
+  # benchmarks (bench/compare.sh, bench/timing.sh): the driver, and a clock moved while timing
+  python3 faketime
 )
 
 sudo=""

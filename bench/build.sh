@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds what the comparison and timing benchmarks run: the Linux program, its observed twin and
+# the bare Qt window (build/bench-linux, the linux preset's settings), and, cross-built, the
+# Windows program as shipped (the windows preset's velmora.exe, stripped), the bare Win32 window
+# and the readout reader (build/bench-win).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake -S . -B build/bench-linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DVELMORA_BACKEND=qt -DVELMORA_TESTS=OFF \
+      -DVELMORA_BENCH=ON >/dev/null
+cmake --build build/bench-linux -j 2 --target velmora velmora_reference_qt velmora_observed
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j 2 --target velmora
+mkdir -p build/bench-win
+x86_64-w64-mingw32-strip -o build/bench-win/velmora.exe build/windows/velmora.exe
+cxx=(x86_64-w64-mingw32-g++ -std=c++20 -O2 -Wall -Wextra -Werror -static -s)
+"${cxx[@]}" -mwindows -municode bench/reference_win32.cpp -o build/bench-win/reference_win32.exe \
+            -luser32 -lgdi32
+"${cxx[@]}" bench/readout_reader_win32.cpp -o build/bench-win/readout_reader.exe -luser32

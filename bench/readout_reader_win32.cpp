@@ -1,0 +1,89 @@
+// Reads the readout of a running Windows program from outside, as an automation client does:
+// finds the top-level window titled Velmora, clicks its left-hand button (the start button) with
+// BM_CLICK, then reads the edit control's text with WM_GETTEXT every 2 ms and prints each new
+// text with the time it was first seen:
+//
+//   readout_reader.exe SECONDS
+//     click <ms>              just before the click is posted
+//     text <ms> <hh:mm:ss>    each new readout (the full-width colons printed as ':')
+//
+// Times are milliseconds on QueryPerformanceCounter. A program that does not answer (stopped)
+// makes a read time out after 100 ms; the reader just reads again.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+double nowMs() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+HWND leftButton(HWND window) {
+    HWND best = nullptr;
+    LONG bestX = 0;
+    for (HWND b = FindWindowExW(window, nullptr, L"Button", nullptr); b != nullptr;
+         b = FindWindowExW(window, b, L"Button", nullptr)) {
+        RECT r;
+        GetWindowRect(b, &r);
+        if (best == nullptr || r.left < bestX) {
+            best = b;
+            bestX = r.left;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+    HWND window = nullptr;
+    HWND edit = nullptr;
+    for (int i = 0; i < 2000 && edit == nullptr; ++i) {
+        window = FindWindowW(nullptr, L"Velmora");
+        edit = window != nullptr ? FindWindowExW(window, nullptr, L"Edit", nullptr) : nullptr;
+        if (edit == nullptr) {
+            Sleep(10);
+        }
+    }
+    HWND start = window != nullptr ? leftButton(window) : nullptr;
+    if (edit == nullptr || start == nullptr) {
+        std::printf("error no window titled Velmora with an edit and a button\n");
+        return 1;
+    }
+    std::printf("click %.3f\n", nowMs());
+    std::fflush(stdout);
+    PostMessageW(start, BM_CLICK, 0, 0);
+
+    std::wstring last = L"\x1";
+    const double until = nowMs() + seconds * 1000.0;
+    while (nowMs() < until) {
+        wchar_t buffer[256];
+        DWORD_PTR n = 0;
+        if (SendMessageTimeoutW(edit, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(buffer),
+                                SMTO_NORMAL, 100, &n) != 0) {
+            const double seen = nowMs();
+            std::wstring text(buffer, static_cast<std::size_t>(n));
+            if (text != last) {
+                last = text;
+                std::string ascii;
+                for (const wchar_t c : text) {
+                    ascii += c == 0xff1a ? ':' : (c < 0x80 ? static_cast<char>(c) : '?');
+                }
+                std::printf("text %.3f %s\n", seen, ascii.c_str());
+                std::fflush(stdout);
+            }
+        }
+        Sleep(2);
+    }
+    return 0;
+}
