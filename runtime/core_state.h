@@ -1,5 +1,32 @@
-// The core's own state, shared by its source files and by nothing else: the loaded window
-// descriptions, the windows built from them, the exit routines and the event gate.
+// The core's one state, shared by the run time's own source files (core, build, input, schedule,
+// heap, report) and by nothing else. It lives from the first call to the end of the process and
+// is never destroyed; tests put it back as at process start with testing::resetRuntime.
+//
+// What each part means and when it changes:
+// - platform: the back end, attached by the host entry point before programMain, and not owned.
+// - descriptions: the program's window data, set once by initRuntime after it has been checked,
+//   and dropped by endProgram. windowDataOverride stands in for the program's data in tests.
+// - windows: one per window built by loadStartupWindow, in the order built; a window stays in the
+//   list once destroyed, with open cleared, so that an element never names another window.
+//   Each keeps its components in list order, the window's own entry excluded, and the component
+//   that had the focus when the window was deactivated (rememberedFocus, given back on
+//   activation).
+// - A component keeps what the program has written to it: disabled, a caption's or a content's
+//   own copy (text), and for a timer its period, whether its platform timer is armed, how many
+//   times it was armed (arming: a wake-up from an earlier arming raises nothing) and the
+//   deadlines of the current arming (schedule).
+// - elements: the identifiers handed to the back end, each naming a window or a component for
+//   good (ElementId n is elements[n - 1]); it only grows.
+// - exitRoutines: appended to by registerExitRoutine, run and emptied by endProgram, emptied
+//   without running by the error report.
+// - loopRunning: set when runMessageLoop is entered, never cleared; the last window's
+//   destruction asks for the quit only while it is set.
+// - eventsSuspended: raised while a window is built, from the start of the error report and of
+//   endProgram; while above 0, deliver drops every event. ending and reporting mark those two.
+// - textDeferral and deferredTexts: raised while a catch-up raises many ticks back to back; the
+//   elements whose text is shown once the catch-up is over.
+// - the heap's live texts, its request budget (tests) and its emergency reserve.
+// - deliveryObserver: tests only; sees every event at the gate.
 #pragma once
 
 #include "runtime/platform.h"
