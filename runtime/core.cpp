@@ -223,7 +223,9 @@ void deliver(const Window& window, const Component* component, Event event) {
         observer()(ref, event, handler ? testing::Delivery::delivered : testing::Delivery::unbound);
     }
     if (handler != nullptr) {
-        handler();
+        // The handler's own writes may need memory the system no longer has (the component's
+        // copy of a text, the toolkit's conversion of it): that ends in the report too.
+        guarded(handler);
     }
 }
 
@@ -310,7 +312,9 @@ void windowDestroyed(ElementId element) {
     window->open = false;
     const bool anyOpen = std::any_of(state().windows.begin(), state().windows.end(),
                                      [](const Window& w) { return w.open; });
-    if (!anyOpen && state().loopRunning) {
+    // Not while the error report is up: the box's own wait would take the quit request as the
+    // end of the box, and the process ends through the report anyway.
+    if (!anyOpen && state().loopRunning && !state().reporting) {
         state().platform->postQuit(0);
     }
 }

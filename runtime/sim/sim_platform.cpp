@@ -215,7 +215,8 @@ void SimPlatform::advance(std::int64_t ms) {
         nowMs_ = earliest;
         Element& e = elements_[due];
         e.nextDueMs += e.period; // the schedule is absolute: it never drifts
-        input::timerExpired(due);
+        // As a real back end does where it calls into the core: a refused allocation is reported.
+        guarded([due] { input::timerExpired(due); });
     }
     nowMs_ = until;
 }
@@ -224,7 +225,7 @@ void SimPlatform::click(ComponentRef button) {
     const ElementId id = elementOf(button);
     const Element* e = find(id);
     if (e != nullptr && e->shown && e->enabled && e->kind == ElementKind::button) {
-        input::click(id);
+        guarded([id] { input::click(id); });
     }
 }
 
@@ -238,13 +239,13 @@ void SimPlatform::pressKey(Key key, Modifiers modifiers) {
             }
         }
     }
-    if (target == 0 || input::key(target, key, modifiers)) {
+    if (target == 0 || guarded([&] { return input::key(target, key, modifiers); })) {
         return;
     }
     const Element* e = find(target);
     if (key == Key::space && modifiers == kNoModifier && e != nullptr &&
         e->kind == ElementKind::button && e->enabled) {
-        input::click(target);
+        guarded([target] { input::click(target); });
     }
 }
 

@@ -108,6 +108,7 @@ class Win32Platform final : public Platform {
     int lineHeight_ = 0; // one line of text in the default GUI font
     LARGE_INTEGER frequency_{};
     bool classesRegistered_ = false;
+    bool reporting_ = false; // the error box is up: the windows take no input and stay open
     // Nodes never move, so an HWND can carry a pointer to its element for its whole life.
     std::map<ElementId, Element> elements_;
 };
