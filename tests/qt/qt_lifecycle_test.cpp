@@ -130,14 +130,13 @@ class QtDeathTest : public QtTest {
     // request, and while the report is up click the pause button and let the timer expire once
     // more. Prints its verdict on the box and the events to stderr; never returns.
     void runIntoTheReport() {
-        bool started = false, boxUp = false, tickDropped = false, clickDropped = false;
+        bool started = false, boxUp = false, clickDropped = false;
         int deliveredWhileUp = 0;
         rt::testing::setDeliveryObserver([&](ComponentRef, Event e, rt::testing::Delivery d) {
             if (!boxUp) {
                 return;
             }
             deliveredWhileUp += d == rt::testing::Delivery::delivered ? 1 : 0;
-            tickDropped |= d == rt::testing::Delivery::dropped && e == Event::tick;
             clickDropped |= d == rt::testing::Delivery::dropped && e == Event::click;
         });
         QElapsedTimer upFor;
@@ -163,8 +162,8 @@ class QtDeathTest : public QtTest {
                 qobject_cast<QAbstractButton*>(widgetOf(按钮2))->click();
                 return;
             }
-            if (!tickDropped && upFor.elapsed() < 4000) {
-                return; // the next expiry is due a second after the failed one
+            if (upFor.elapsed() < 2500) {
+                return; // two more expiries were due meanwhile; neither may reach onTick
             }
             driver.stop();
             const BoxSeen seen = readBox(*box);
@@ -178,8 +177,10 @@ class QtDeathTest : public QtTest {
             if (seen.icon != QMessageBox::Critical || seen.buttons != QMessageBox::Ok) {
                 problems += " look";
             }
-            if (!tickDropped || !clickDropped) {
-                problems += " events-not-dropped";
+            // The window's timer gets no event while the box is up, so its expiries do not even
+            // reach the core; the click made behind the box's back does, and is dropped there.
+            if (!clickDropped) {
+                problems += " click-not-dropped";
             }
             if (deliveredWhileUp != 0) {
                 problems += " a-handler-ran";
