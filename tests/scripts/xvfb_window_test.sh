@@ -87,7 +87,7 @@ check "exit code after the window manager's close" 0 "$code"
 
 # --- the command line is not read ----------------------------------------------------------------
 # Handed to Qt, these would paint every widget red, mirror the window's contents (the readout
-# would sit at the right of its box) and complain about an unknown option.
+# would sit at the right of its box); an unknown option is one more thing it would have to read.
 printf '* { background-color: #ff0000; color: #ff0000; }\n' >"$x11_work/red.qss"
 launch -stylesheet "$x11_work/red.qss" -reverse --no-such-option
 x11_wait_for 50 settled

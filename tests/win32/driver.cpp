@@ -920,6 +920,21 @@ void scenarioRefusedHeap(const char* program) {
     checkText("box up: button 1 caption unchanged", kTimingCaption, textOf(app.start));
     checkTrue("box up: button 2 still enabled", IsWindowEnabled(app.pause) != FALSE);
 
+    // The main window takes no input while the box is up, as behind any modal box; Esc aimed at
+    // it and the close a window manager or another program sends leave it, and the box, where
+    // they are: only the box's own button ends the report.
+    checkTrue("box up: the main window is disabled", IsWindowEnabled(app.window) == FALSE);
+    PostMessageW(app.edit, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(app.edit, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+    PostMessageW(app.window, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(app.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(app.window, WM_CLOSE, 0, 0);
+    pause(1500);
+    checkTrue("box up: Esc and close leave the main window on screen",
+              IsWindow(app.window) != FALSE && IsWindowVisible(app.window) != FALSE);
+    checkTrue("box up: Esc and close leave the box", IsWindow(box) != FALSE);
+    checkBits("box up: the process runs on", STILL_ACTIVE, app.exitCode(0));
+
     SetForegroundWindow(box);
     waitUntil([&] { return GetForegroundWindow() == box; }, 3000);
     if (!parts.buttons.empty()) {
