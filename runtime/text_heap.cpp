@@ -22,7 +22,9 @@ struct Heap {
 };
 
 Heap& heap() {
-    static Heap h;
+    // Never destroyed: a process that ends through the error report frees no text one by one,
+    // and its texts stay listed (and reachable) to the very end.
+    static Heap& h = *new Heap;
     return h;
 }
 
