@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # tests of the core and the program
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  # the fuzz target of the text routines: clang and its libFuzzer runtime
+  clang libclang-rt-14-dev
   # Linux back end
   qt6-base-dev qt6-qpa-plugins libgl-dev
   # real windows for the back-end tests: a virtual X server, a window manager that draws frames,
