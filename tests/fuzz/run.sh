@@ -16,6 +16,11 @@ scratch="$build/new-corpus"
 rm -rf "$scratch"
 mkdir -p "$scratch"
 cd "$build"
+status=0
 ./velmora_text_fuzz -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 -print_final_stats=1 \
-    "$scratch" "$here/corpus" 2>&1 | grep -E '^(Done|INFO: Seed|stat::number_of_executed_units|#[0-9]+ +DONE)|mismatch|ERROR|SUMMARY' || true
-exit "${PIPESTATUS[0]}"
+    "$scratch" "$here/corpus" >fuzz.log 2>&1 || status=$?
+grep -E '^(Done|INFO: Seed|stat::number_of_executed_units)|mismatch|ERROR|SUMMARY' fuzz.log || true
+if [ "$status" -ne 0 ]; then
+    tail -n 60 fuzz.log >&2
+fi
+exit "$status"
