@@ -25,20 +25,31 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
     const CloseCase& c = GetParam();
     QPointer<QWidget> window;
     QPointer<QTimer> timer;
+    bool started = false;
     bool acted = false;
     bool openAfterShiftEsc = false;
+    bool closed = false;
+    int ticksAfterClose = 0;
+    rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery) {
+        ticksAfterClose += closed && event == Event::tick ? 1 : 0;
+    });
     QTimer driver;
     driver.setInterval(10);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (acted || QApplication::focusWidget() == nullptr) {
             return; // not active yet
         }
+        if (c.timing && !started) {
+            started = true;
+            clickOn(按钮1);
+            return;
+        }
+        if (c.timing && secondsText == nullptr) {
+            return; // closed once the first tick has left its three texts
+        }
         acted = true;
         window = mainWindow();
         timer = window->findChild<QTimer*>();
-        if (c.timing) {
-            clickOn(按钮1);
-        }
         if (c.by == CloseBy::escape) {
             press(Qt::Key_Escape, Qt::ShiftModifier); // not Esc
             openAfterShiftEsc = window->isVisible();
@@ -46,6 +57,7 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
         } else {
             window->close(); // what the window manager's close makes Qt do
         }
+        closed = true;
     });
     driver.start();
 
@@ -62,6 +74,22 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "the window widget was not destroyed";
     EXPECT_TRUE(timer.isNull()) << "the platform timer outlived its window";
+    if (c.timing) {
+        // Longer than a period: a timer that outlived its window would have fired by now.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        EXPECT_EQ(ticksAfterClose, 0);
+    }
+    // The orderly end, as the host entry point makes it: releaseTexts runs once, after the window
+    // is gone, and frees what the last tick left.
+    const std::size_t held = rt::testing::liveTextCount();
+    endProgram(0);
+    EXPECT_EQ(held - rt::testing::liveTextCount(), c.timing ? 3u : 0u);
+    EXPECT_EQ(rt::testing::exitRoutineCount(), 0u);
+    secondsText = minutesText = hoursText = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Closing,
