@@ -20,8 +20,8 @@ packages=(
   # Wine's own fonts (Tahoma, Marlett for the title-bar boxes), and a locale other than Chinese
   # for the Windows tests to run under
   fonts-wine locales
-  # screenshots
-  imagemagick
+  # screenshots; reading the readout back in the real-time soak (bench/soak.sh)
+  imagemagick xclip
 )
 
 sudo=""
