@@ -53,7 +53,9 @@ void windowGone(Window& window) {
     window.open = false;
     const bool anyOpen = std::any_of(state().windows.begin(), state().windows.end(),
                                      [](const Window& w) { return w.open; });
-    if (!anyOpen && state().loopRunning) {
+    // Not while the error report is up: the box's own wait would take the quit request as the
+    // end of the box, and the process ends through the report anyway.
+    if (!anyOpen && state().loopRunning && !state().reporting) {
         platform().postQuit(0);
     }
 }

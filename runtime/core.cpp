@@ -113,7 +113,9 @@ void deliver(const Window& window, const Component* component, Event event) {
         state().deliveryObserver(ref, event, handler ? testing::Delivery::delivered : testing::Delivery::unbound);
     }
     if (handler != nullptr) {
-        handler();
+        // The handler's own writes may need memory the system no longer has (the component's
+        // copy of a text, the toolkit's conversion of it): that ends in the report too.
+        guarded(handler);
     }
 }
 

@@ -144,6 +144,14 @@ inline constexpr ConstText kNoSuchProperty =
     "\xd7\xe9\xbc\xfe\xc3\xbb\xd3\xd0\xcb\xf9\xd6\xb8\xb6\xa8\xb5\xc4\xca\xf4\xd0\xd4";
 } // namespace msg
 
+// The allocator's side (allocation.cpp): counts a request and says whether the test hook lets it
+// through; notes the size of a request operator new had to refuse.
+bool allocationAllowed(std::size_t bytes);
+void noteRefusedRequest(std::size_t bytes);
+void forgetRefusedRequest();
+// Reports a refused request of byteCount bytes ("分配 %d 字节内存失败!") and ends the program.
+[[noreturn]] void refuseRequest(std::int32_t byteCount);
+
 // The heap keeps a reserve that the error report hands back to the system before it shows the
 // box, so that a refused request still leaves room to say so.
 void reserveEmergencyMemory();

@@ -22,13 +22,17 @@ struct Heap {
 };
 
 Heap& heap() {
-    static Heap h;
+    // Never destroyed: a process that ends through the error report frees no text one by one,
+    // and its texts stay listed (and reachable) to the very end.
+    static Heap& h = *new Heap;
     return h;
 }
 
 constexpr std::size_t kEmergencyBytes = std::size_t{256} * 1024;
 
-[[noreturn]] void refuse(std::int32_t byteCount) {
+} // namespace
+
+void refuseRequest(std::int32_t byteCount) {
     // The message is built in place: the heap has just said no.
     static char message[64];
     char* out = message;
@@ -45,8 +49,6 @@ constexpr std::size_t kEmergencyBytes = std::size_t{256} * 1024;
     *out = '\0';
     reportRuntimeError(message, 0, 0, 0);
 }
-
-} // namespace
 
 void reserveEmergencyMemory() {
     if (heap().reserve == nullptr) {
@@ -67,22 +69,22 @@ using namespace rt::detail;
 Text allocText(std::int32_t byteCount) {
     Heap& h = heap();
     if (byteCount < 0) {
-        refuse(byteCount);
+        refuseRequest(byteCount);
     }
-    if (h.budget == 0) {
-        refuse(byteCount);
+    if (h.budget == 0 || !allocationAllowed(static_cast<std::size_t>(byteCount))) {
+        refuseRequest(byteCount);
     }
     const std::size_t padded =
         std::max<std::size_t>(4, (static_cast<std::size_t>(byteCount) + 3) & ~std::size_t{3});
     void* block = std::calloc(padded, 1);
     if (block == nullptr) {
-        refuse(byteCount);
+        refuseRequest(byteCount);
     }
     try {
         h.live.push_back(block);
     } catch (const std::bad_alloc&) {
         std::free(block);
-        refuse(byteCount);
+        refuseRequest(byteCount);
     }
     if (h.budget > 0) {
         --h.budget;

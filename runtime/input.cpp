@@ -100,7 +100,9 @@ bool key(ElementId target, Key key, Modifiers modifiers) {
     if (window == nullptr) {
         window = windowOfElement(target);
     }
-    if (window == nullptr || state().ending) {
+    // While the error box is up the window's rules are off too: Esc must not close the window
+    // under the box.
+    if (window == nullptr || state().ending || state().reporting) {
         return false;
     }
     if (focused != nullptr && focused->disabled) {

@@ -17,6 +17,7 @@
 #include "runtime/schedule.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -138,6 +139,21 @@ void windowDeactivated(ElementId element);
 // The window is being destroyed, its components with it; called once, while they still exist.
 void windowDestroyed(ElementId element);
 } // namespace input
+
+// A std::bad_alloc caught where a back end calls into the core (a slot, a window procedure, the
+// host entry point) ends here, in the error report "分配 %d 字节内存失败!" with the size of the
+// request that operator new refused (-1 when the exception came from elsewhere and no size is
+// known), and never in std::terminate.
+[[noreturn]] void reportAllocationFailure();
+
+// Runs body; an allocation refused anywhere inside it ends in the error report.
+template <typename Body> decltype(auto) guarded(Body&& body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        reportAllocationFailure();
+    }
+}
 
 // Test and back-end helpers: which element shows a component, and the reverse.
 ElementId elementOf(ComponentRef component);

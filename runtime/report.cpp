@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace rt::detail {
 
@@ -117,7 +118,11 @@ void reportRuntimeError(ConstText message, std::int32_t errorCode, std::uint32_t
     static char text[4096];
     buildReport(text, sizeof text, message, errorCode, windowId, componentId);
     releaseEmergencyMemory(); // room for the box itself
-    s.platform->showErrorBox(msg::kErrorBoxCaption, text);
+    try {
+        s.platform->showErrorBox(msg::kErrorBoxCaption, text);
+    } catch (const std::bad_alloc&) {
+        // Not even the box could be had: the process still ends with the failure code.
+    }
     s.exitRoutines.clear(); // the exit routines do not run after a report
     endProgram(kFailureExitCode);
     s.platform->exitProcess(kFailureExitCode);

@@ -21,6 +21,15 @@ void overrideWindowData(std::span<const WindowDescription> data);
 
 // The heap serves this many more requests and refuses the rest; a negative count lifts the limit.
 void setAllocationBudget(std::int32_t requests);
+// Counts this thread's allocation requests from now on, text heap and operator new alike, and
+// refuses the one numbered refuse (from 1; 0 refuses none). A refusal goes the way a real one
+// does: the text heap reports it, operator new throws std::bad_alloc.
+void traceAllocations(std::uint64_t refuse = 0);
+// Requests counted since traceAllocations, and the size of the one numbered so (the first
+// kTracedRequests are kept; 0 for any other).
+inline constexpr std::uint64_t kTracedRequests = 4096;
+std::uint64_t allocationCount();
+std::size_t allocationSize(std::uint64_t number);
 // Texts handed out and not yet freed.
 std::size_t liveTextCount();
 

@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # tests of the core and the program
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  # the fuzz target of the text routines: clang and its libFuzzer runtime
+  clang libclang-rt-14-dev
   # Linux back end
   qt6-base-dev qt6-qpa-plugins libgl-dev
   # real windows for the back-end tests: a virtual X server, a window manager that draws frames,
@@ -24,8 +26,8 @@ packages=(
   # Wine's own fonts (Tahoma, Marlett for the title-bar boxes), and a locale other than Chinese
   # for the Windows tests to run under
   fonts-wine locales
-  # screenshots
-  imagemagick
+  # screenshots; reading the readout back in the real-time soak (bench/soak.sh)
+  imagemagick xclip
   # packages: the .deb's checks (desktop entry, AppStream metainfo) and the Windows installer
   desktop-file-utils appstream nsis
   # benchmarks (bench/compare.sh, bench/timing.sh): the driver, and a clock moved while timing

@@ -475,6 +475,8 @@ void QtPlatform::postQuit(std::int32_t code) {
 }
 
 void QtPlatform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
+    // From here on the program's widgets see no event at all (see eventFilter).
+    reporting_ = true;
     QString text = fromGbk(gbkText != nullptr ? gbkText : "");
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // No parent: the box has no owner window. exec() dispatches events meanwhile; the core
@@ -507,6 +509,19 @@ bool QtPlatform::onKeyPress(ElementId receiver, QKeyEvent* event) {
 }
 
 bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
+    if (reporting_) {
+        // The report may be about memory that ran out half-way through a widget's own work (a
+        // line edit laying out its new text, say), which leaves that widget in no state to be
+        // painted, focused or asked anything. So while the box is up, the program's windows and
+        // everything in them get no event: they stay on screen as they were, take no input, and
+        // the loop of the box is all that runs. The process ends when the box goes.
+        for (const QObject* o = watched; o != nullptr; o = o->parent()) {
+            if (byObject_.count(o) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
     const QEvent::Type type = event->type();
     switch (type) {
     case QEvent::KeyPress:

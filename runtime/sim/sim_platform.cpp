@@ -239,7 +239,8 @@ void SimPlatform::advance(std::int64_t ms) {
         // A wake-up that fell due during a stall comes when the process runs again.
         nowMs_ = std::max(nowMs_, earliest);
         elements_[due].armed = false; // one wake-up per arming
-        input::timerExpired(due);
+        // As a real back end does where it calls into the core: a refused allocation is reported.
+        guarded([due] { input::timerExpired(due); });
     }
     nowMs_ = until;
 }
@@ -252,7 +253,7 @@ void SimPlatform::click(ComponentRef button) {
     const ElementId id = elementOf(button);
     const Element* e = find(id);
     if (e != nullptr && e->shown && e->enabled && e->kind == ElementKind::button) {
-        input::click(id);
+        guarded([id] { input::click(id); });
     }
 }
 
@@ -266,13 +267,13 @@ void SimPlatform::pressKey(Key key, Modifiers modifiers) {
             }
         }
     }
-    if (target == 0 || input::key(target, key, modifiers)) {
+    if (target == 0 || guarded([&] { return input::key(target, key, modifiers); })) {
         return;
     }
     const Element* e = find(target);
     if (key == Key::space && modifiers == kNoModifier && e != nullptr &&
         e->kind == ElementKind::button && e->enabled) {
-        input::click(target);
+        guarded([target] { input::click(target); });
     }
 }
 

@@ -8,7 +8,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
                     int /*show*/) {
     rt::win32::Win32Platform platform(instance);
     rt::attachPlatform(&platform);
-    const std::int32_t code = programMain();
+    const std::int32_t code = rt::guarded(programMain);
     endProgram(static_cast<std::uint32_t>(code));
     platform.exitProcess(static_cast<std::uint32_t>(code));
 }

@@ -529,7 +529,7 @@ void Win32Platform::runLoop() {
     MSG message;
     BOOL got;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) > 0) {
-        if (filterKey(message)) {
+        if (guarded([&] { return filterKey(message); })) {
             continue;
         }
         TranslateMessage(&message);
@@ -552,7 +552,16 @@ void Win32Platform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
     fromGbkInto(gbkText, text);
     fromGbkInto(gbkCaption, caption);
     // No owner: the main window stays up, and its WM_TIMERs, dispatched by the box's own loop,
-    // reach the core, which drops them.
+    // reach the core, which drops them. Without an owner nothing disables the program's windows
+    // for the box, so that is done here: they take no mouse or key input while it is up, as
+    // behind any modal box, and only the box's own button or close box ends its loop. Nothing
+    // enables them again: the process ends when the box goes.
+    reporting_ = true;
+    for (auto& [id, e] : elements_) {
+        if (e.kind == ElementKind::window && e.hwnd != nullptr) {
+            EnableWindow(e.hwnd, FALSE);
+        }
+    }
     MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONERROR);
 }
 
@@ -579,7 +588,9 @@ LRESULT CALLBACK Win32Platform::windowProc(HWND hwnd, UINT message, WPARAM wPara
     if (e == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    return e->owner->onWindowMessage(*e, message, wParam, lParam);
+    // No C++ exception may cross the system's frames back to DispatchMessage: a refused
+    // allocation ends here, in the report. The same holds for the other two procedures.
+    return guarded([&] { return e->owner->onWindowMessage(*e, message, wParam, lParam); });
 }
 
 LRESULT Win32Platform::onWindowMessage(Element& window, UINT message, WPARAM wParam,
@@ -628,6 +639,13 @@ LRESULT Win32Platform::onWindowMessage(Element& window, UINT message, WPARAM wPa
         // Moved to a monitor of another DPI (or that monitor's scale changed).
         applyDpi(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_CLOSE:
+        // A close that still arrives while the error box is up (from the window manager, or
+        // another program): the window stays on screen until the box is dismissed.
+        if (reporting_) {
+            return 0;
+        }
+        break;
     case WM_DESTROY:
         // The children still exist here; they go right after.
         input::windowDestroyed(window.id);
@@ -646,7 +664,7 @@ LRESULT CALLBACK Win32Platform::timerProc(HWND hwnd, UINT message, WPARAM wParam
     Element* e = elementOf(hwnd, message, lParam);
     if (e != nullptr) {
         if (message == WM_TIMER && wParam == kTimerId) {
-            e->owner->onTimer(*e);
+            guarded([e] { e->owner->onTimer(*e); });
             return 0;
         }
         if (message == WM_NCDESTROY) {
@@ -660,7 +678,7 @@ LRESULT CALLBACK Win32Platform::timerProc(HWND hwnd, UINT message, WPARAM wParam
 
 LRESULT CALLBACK Win32Platform::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Element* e = userData<Element>(hwnd);
-    return e->owner->onControlMessage(*e, message, wParam, lParam);
+    return guarded([&] { return e->owner->onControlMessage(*e, message, wParam, lParam); });
 }
 
 LRESULT Win32Platform::onControlMessage(Element& control, UINT message, WPARAM wParam,

@@ -116,6 +116,7 @@ class Win32Platform final : public Platform {
     LARGE_INTEGER frequency_{};
     bool classesRegistered_ = false;
     bool focusingWindowItself_ = false; // setFocus is giving the focus to a window
+    bool reporting_ = false; // the error box is up: the windows take no input and stay open
     // Nodes never move, so an HWND can carry a pointer to its element for its whole life.
     std::map<ElementId, Element> elements_;
 };

@@ -18,13 +18,27 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
     const rules::CloseCase& c = GetParam();
     QPointer<QWidget> window;
     QPointer<QTimer> timer;
+    bool started = false;
     bool acted = false;
     bool openAfterShiftEsc = false;
+    bool closed = false;
+    int ticksAfterClose = 0;
+    rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery) {
+        ticksAfterClose += closed && event == Event::tick ? 1 : 0;
+    });
     QTimer driver;
     driver.setInterval(10);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         if (acted || QApplication::focusWidget() == nullptr) {
             return; // not active yet
+        }
+        if (c.timing && !started) {
+            started = true;
+            clickOn(按钮1);
+            return;
+        }
+        if (c.timing && secondsText == nullptr) {
+            return; // closed once the first tick has left its three texts
         }
         acted = true;
         window = mainWindow();
@@ -39,6 +53,7 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
         } else {
             window->close(); // what the window manager's close makes Qt do
         }
+        closed = true;
     });
     driver.start();
 
@@ -55,6 +70,22 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "the window widget was not destroyed";
     EXPECT_TRUE(timer.isNull()) << "the platform timer outlived its window";
+    if (c.timing) {
+        // Longer than a period: a timer that outlived its window would have fired by now.
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        EXPECT_EQ(ticksAfterClose, 0);
+    }
+    // The orderly end, as the host entry point makes it: releaseTexts runs once, after the window
+    // is gone, and frees what the last tick left.
+    const std::size_t held = rt::testing::liveTextCount();
+    endProgram(0);
+    EXPECT_EQ(held - rt::testing::liveTextCount(), c.timing ? 3u : 0u);
+    EXPECT_EQ(rt::testing::exitRoutineCount(), 0u);
+    secondsText = minutesText = hoursText = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Closing, ::testing::ValuesIn(rules::kClosing),
@@ -118,16 +149,16 @@ class QtDeathTest : public QtTest {
     // request, and while the report is up click the pause button and let the timer expire once
     // more. Prints its verdict on the box and the events to stderr; never returns.
     void runIntoTheReport() {
-        bool started = false, boxUp = false, tickDropped = false, clickDropped = false;
+        bool started = false, boxUp = false, clickDropped = false;
         int deliveredWhileUp = 0;
         rt::testing::setDeliveryObserver([&](ComponentRef, Event e, rt::testing::Delivery d) {
             if (!boxUp) {
                 return;
             }
             deliveredWhileUp += d == rt::testing::Delivery::delivered ? 1 : 0;
-            tickDropped |= d == rt::testing::Delivery::dropped && e == Event::tick;
             clickDropped |= d == rt::testing::Delivery::dropped && e == Event::click;
         });
+        QElapsedTimer upFor;
         QTimer driver;
         driver.setInterval(10);
         QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -145,12 +176,13 @@ class QtDeathTest : public QtTest {
             }
             if (!boxUp) {
                 boxUp = true;
+                upFor.start();
                 // The box is modal, so this stands in for a click that gets past it.
                 qobject_cast<QAbstractButton*>(widgetOf(按钮2))->click();
                 return;
             }
-            if (!tickDropped) {
-                return; // the next expiry is due a second after the failed one
+            if (upFor.elapsed() < 2500) {
+                return; // two more expiries were due meanwhile; neither may reach onTick
             }
             driver.stop();
             const BoxSeen seen = readBox(*box);
@@ -164,8 +196,10 @@ class QtDeathTest : public QtTest {
             if (seen.icon != QMessageBox::Critical || seen.buttons != QMessageBox::Ok) {
                 problems += " look";
             }
-            if (!tickDropped || !clickDropped) {
-                problems += " events-not-dropped";
+            // The window's timer gets no event while the box is up, so its expiries do not even
+            // reach the core; the click made behind the box's back does, and is dropped there.
+            if (!clickDropped) {
+                problems += " click-not-dropped";
             }
             if (deliveredWhileUp != 0) {
                 problems += " a-handler-ran";

@@ -1,4 +1,6 @@
 // The tests of the Qt back end need one QApplication for the whole process.
+#include "runtime/qt/qt_application.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,6 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     defaultHandler = qInstallMessageHandler(quietOffscreen);
-    QApplication app(argc, argv);
+    rt::qt::Application app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,8 @@
 # The main window under a real window manager: its outer frame, frame included, is 321 x 357
 # centred on a 1920 x 1080 screen (799, 361); the size hints pin the size; there is no way to
 # maximise it, the title bar's double click included; Esc and the window manager's close
-# (WM_DELETE_WINDOW, as the close box sends it) each end the program with exit code 0.
+# (WM_DELETE_WINDOW, as the close box sends it) each end the program with exit code 0. The
+# command line is not read: Qt's own options (a style sheet, right-to-left) change nothing.
 #
 #   xvfb_window_test.sh path/to/velmora
 set -uo pipefail
@@ -21,8 +22,8 @@ check() { # what, expected, actual
     fi
 }
 
-launch() {
-    QT_QPA_PLATFORM=xcb "$app" >"$x11_work/app.log" 2>&1 &
+launch() { # [arguments...]
+    QT_QPA_PLATFORM=xcb "$app" "$@" >"$x11_work/app.log" 2>&1 &
     app_pid=$!
     x11_pids+=("$app_pid")
     window=$(x11_find_window "$app_pid") || x11_fail "no Velmora window: $(cat "$x11_work/app.log")"
@@ -83,6 +84,39 @@ xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 xdotool key --clearmodifiers alt+F4
 wait_exit
 check "exit code after the window manager's close" 0 "$code"
+
+# --- the command line is not read ----------------------------------------------------------------
+# Handed to Qt, these would paint every widget red, mirror the window's contents (the readout
+# would sit at the right of its box); an unknown option is one more thing it would have to read.
+printf '* { background-color: #ff0000; color: #ff0000; }\n' >"$x11_work/red.qss"
+launch -stylesheet "$x11_work/red.qss" -reverse --no-such-option
+x11_wait_for 50 settled
+check "outer frame with Qt's options on the command line" "$expected_outer" "$(x11_outer_rect "$window")"
+read -r left top width height <<<"$(x11_outer_rect "$window")"
+info=$(xwininfo -id "$window")
+client_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+client_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+xdotool mousemove $((client_x + 80)) $((client_y + 212)) click 1 # the start button
+xdotool mousemove $((left + width + 40)) $((top + height + 40))
+shot="$x11_work/args.png"
+# Where the ink of the readout starts in the edit box (16,64 280x88, inside its 2-pixel edge),
+# or nothing while the box is empty.
+readout_ink() {
+    import -window root -crop "${width}x${height}+${left}+${top}" +repage "$shot" 2>/dev/null || return 1
+    local box
+    box=$(convert "$shot" -crop "276x84+$((client_x - left + 18))+$((client_y - top + 66))" +repage \
+        -fuzz 40% -format '%@' info: 2>/dev/null)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+ ]] && [ "${BASH_REMATCH[1]}" -lt 276 ] || return 1
+    ink_left=${BASH_REMATCH[3]}
+}
+x11_wait_for 100 readout_ink
+check "readout at the left of its box (not mirrored)" "yes" "$([ "${ink_left:-999}" -lt 60 ] && echo yes || echo "no: ink from x=${ink_left:-none}")"
+red=$(convert "$shot" -fuzz 15% -transparent '#ff0000' -alpha extract -negate -format '%[fx:round(mean*w*h)]' info:)
+check "red pixels from the style sheet" 0 "$red"
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key --clearmodifiers Escape
+wait_exit
+check "exit code after Esc, started with arguments" 0 "$code"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed" >&2

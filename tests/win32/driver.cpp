@@ -18,9 +18,12 @@
 #endif
 #include <windows.h>
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -954,6 +957,21 @@ void scenarioRefusedHeap(const char* program) {
     checkText("box up: button 1 caption unchanged", kTimingCaption, textOf(app.start));
     checkTrue("box up: button 2 still enabled", IsWindowEnabled(app.pause) != FALSE);
 
+    // The main window takes no input while the box is up, as behind any modal box; Esc aimed at
+    // it and the close a window manager or another program sends leave it, and the box, where
+    // they are: only the box's own button ends the report.
+    checkTrue("box up: the main window is disabled", IsWindowEnabled(app.window) == FALSE);
+    PostMessageW(app.edit, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(app.edit, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001));
+    PostMessageW(app.window, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(app.window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(app.window, WM_CLOSE, 0, 0);
+    pause(1500);
+    checkTrue("box up: Esc and close leave the main window on screen",
+              IsWindow(app.window) != FALSE && IsWindowVisible(app.window) != FALSE);
+    checkTrue("box up: Esc and close leave the box", IsWindow(box) != FALSE);
+    checkBits("box up: the process runs on", STILL_ACTIVE, app.exitCode(0));
+
     SetForegroundWindow(box);
     waitUntil([&] { return GetForegroundWindow() == box; });
     if (!parts.buttons.empty()) {
@@ -1212,6 +1230,43 @@ void showPaused(const char* program) {
     show(program, 5, true);
 }
 
+// Not a test: the program left timing for VELMORA_SOAK_MINUTES (default 1) of real time, with
+// its memory at the start and the end and its readout against the wall clock (bench/soak.sh).
+void soak(const char* program) {
+    const char* given = std::getenv("VELMORA_SOAK_MINUTES");
+    const double minutes = given != nullptr ? std::atof(given) : 1.0;
+    App app;
+    launch(app, program);
+    const auto memory = [&app] {
+        PROCESS_MEMORY_COUNTERS_EX counters{};
+        counters.cb = sizeof counters;
+        GetProcessMemoryInfo(app.process.hProcess,
+                             reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+        return std::pair{counters.WorkingSetSize / 1024, counters.PagefileUsage / 1024};
+    };
+    LARGE_INTEGER frequency{}, started{}, ended{};
+    QueryPerformanceFrequency(&frequency);
+    click(app.start);
+    QueryPerformanceCounter(&started);
+    pause(2000);
+    const auto [setAtStart, privateAtStart] = memory();
+    pause(static_cast<int>(minutes * 60000) - 2000);
+    const std::string shown = textOf(app.edit);
+    QueryPerformanceCounter(&ended);
+    const auto [setAtEnd, privateAtEnd] = memory();
+    // hh：mm：ss, the separators two bytes each.
+    long long h = 0, m = 0, sec = 0;
+    std::sscanf(shown.c_str(), "%lld\xa3\xba%lld\xa3\xba%lld", &h, &m, &sec);
+    const double wall =
+        static_cast<double>(ended.QuadPart - started.QuadPart) / static_cast<double>(frequency.QuadPart);
+    std::printf("windows  wall %.1f s  readout %lld s (%s)  behind by %.1f s\n", wall,
+                h * 3600 + m * 60 + sec, printable(shown).c_str(), wall - static_cast<double>(h * 3600 + m * 60 + sec));
+    std::printf("windows  working set %zu KiB -> %zu KiB, committed %zu KiB -> %zu KiB\n", setAtStart,
+                setAtEnd, privateAtStart, privateAtEnd);
+    clickAt(framePoint(app.window, HTCLOSE));
+    std::printf("windows  exit code %lu\n", app.exitCode(10000));
+}
+
 struct Scenario {
     const char* name;
     void (*run)(const char* program);
@@ -1229,6 +1284,7 @@ constexpr Scenario kScenarios[] = {
     {"show-idle", showIdle},
     {"show-running", showRunning},
     {"show-paused", showPaused},
+    {"soak", soak},
 };
 
 } // namespace

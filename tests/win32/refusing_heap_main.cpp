@@ -12,7 +12,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     rt::win32::Win32Platform platform(instance);
     rt::attachPlatform(&platform);
     rt::testing::setAllocationBudget(14);
-    const std::int32_t code = programMain();
+    const std::int32_t code = rt::guarded(programMain);
     endProgram(static_cast<std::uint32_t>(code));
     platform.exitProcess(static_cast<std::uint32_t>(code));
 }

@@ -1,0 +1,24 @@
+// The application object of the Linux build and of the Qt back end's tests.
+//
+// Every event Qt delivers passes through notify(): a slot of the back end, its event filter, a
+// timer, a paint. A std::bad_alloc thrown anywhere under it (the run time's copies, the GBK
+// conversion, the widgets' own allocations) ends there in the error report instead of unwinding
+// through Qt's event loop into std::terminate.
+#pragma once
+
+#include <QApplication>
+
+namespace rt::qt {
+
+class Application final : public QApplication {
+  public:
+    // The program reads no command line: Qt is handed the program's name alone, so none of its
+    // own options (-stylesheet, -reverse, -platformpluginpath...) can change the window or load
+    // anything. Tests pass their own arguments through the second form.
+    Application();
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace rt::qt

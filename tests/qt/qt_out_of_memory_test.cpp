@@ -1,0 +1,151 @@
+// Memory running out in the middle of a tick, with real widgets: whichever allocation of the tick
+// is refused (a text from the run time's heap, the core's copy of the readout, the conversion to
+// Unicode, the line edit's own work, the repaint that follows), the process shows the report
+// "分配 N 字节内存失败!" with the size that was asked for, drops every event while the box is up
+// and ends with status 255; never std::terminate, never a crash.
+//
+// A tick's allocations are those from its delivery to the delivery of the next one. The ticks
+// come every millisecond here (the platform timer is re-armed faster than the program asked),
+// so that a run to the third tick takes no time; each refusal ends its process, so each runs in
+// a death test of its own.
+#include "qt_fixture.h"
+
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmora_qt_test {
+namespace {
+
+constexpr int kRefusedTick = 3;
+
+class QtOutOfMemory : public QtTest {
+  protected:
+    // Starts timing, with the platform timer expiring every millisecond.
+    void startFastTicks() {
+        clickOn(按钮1);
+        platform.armTimer(rt::elementOf(时钟1), 1);
+    }
+
+    // The allocations of the third tick, in this process.
+    std::uint64_t allocationsOfATick() {
+        openWindow();
+        std::uint64_t count = 0;
+        int ticks = 0;
+        rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery) {
+            if (event != Event::tick) {
+                return;
+            }
+            if (++ticks == kRefusedTick) {
+                rt::testing::traceAllocations(0);
+            } else if (ticks == kRefusedTick + 1) {
+                count = rt::testing::allocationCount();
+            }
+        });
+        startFastTicks();
+        EXPECT_TRUE(waitUntil([&] { return ticks > kRefusedTick; }));
+        rt::testing::setDeliveryObserver(nullptr);
+        return count;
+    }
+
+    // The whole program in this process, with allocation n of the third tick refused. Prints its
+    // verdict on the box to stderr and clicks OK; never returns.
+    [[noreturn]] void refuseInATick(std::uint64_t n) {
+        bool started = false;
+        bool boxUp = false;
+        int deliveredWhileUp = 0;
+        bool clickDropped = false;
+        int ticks = 0;
+        QElapsedTimer upFor;
+        rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery d) {
+            if (boxUp) {
+                deliveredWhileUp += d == rt::testing::Delivery::delivered ? 1 : 0;
+                clickDropped |= event == Event::click && d == rt::testing::Delivery::dropped;
+            } else if (event == Event::tick && ++ticks == kRefusedTick) {
+                rt::testing::traceAllocations(n); // the very next request is the tick's first
+            }
+        });
+        QTimer driver;
+        driver.setInterval(5);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (!started) {
+                if (QApplication::focusWidget() != nullptr) {
+                    started = true;
+                    startFastTicks();
+                }
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            if (!boxUp) {
+                boxUp = true;
+                upFor.start();
+                // The box is modal, so this stands in for a click that gets past it.
+                qobject_cast<QAbstractButton*>(widgetOf(按钮2))->click();
+                return;
+            }
+            if (upFor.elapsed() < 100) {
+                return; // a hundred expiries of the fast timer, none of which may reach onTick
+            }
+            driver.stop();
+            const std::size_t bytes = rt::testing::allocationSize(n);
+            char message[64];
+            // 分配 %d 字节内存失败!
+            std::snprintf(message, sizeof message,
+                          "\xb7\xd6\xc5\xe4 %d \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!",
+                          static_cast<int>(bytes));
+            QString expected = rt::qt::fromGbk(rt::testing::formatReport(message, 0, 0, 0));
+            expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            std::string problems;
+            if (box->text() != expected) {
+                problems += " text[" + box->text().toStdString() + "]";
+            }
+            if (rt::qt::toGbk(box->windowTitle()) != gbk::kErrorTitle) {
+                problems += " title";
+            }
+            if (deliveredWhileUp != 0) {
+                problems += " a-handler-ran";
+            }
+            if (!clickDropped) {
+                problems += " click-not-dropped";
+            }
+            std::fprintf(stderr, "refused allocation %llu (%zu bytes): %s\n",
+                         static_cast<unsigned long long>(n), bytes,
+                         problems.empty() ? "ok" : ("FAILED" + problems).c_str());
+            box->button(QMessageBox::Ok)->click();
+        });
+        driver.start();
+        programMain();
+        std::fprintf(stderr, "the loop ended without a report\n");
+        std::_Exit(3);
+    }
+
+};
+
+TEST_F(QtOutOfMemory, EveryAllocationOfATickCanBeRefusedAndEachEndsInTheReport) {
+    // Measured once, in the test's own process; each death test's fresh copy of this program is
+    // handed the count rather than measuring again.
+    std::uint64_t perTick = 0;
+    if (const char* given = std::getenv("VELMORA_TICK_ALLOCATIONS")) {
+        perTick = std::strtoull(given, nullptr, 10);
+    } else {
+        perTick = allocationsOfATick();
+        RecordProperty("allocations_per_tick", std::to_string(perTick));
+        std::printf("a tick makes %llu allocations\n", static_cast<unsigned long long>(perTick));
+        qputenv("VELMORA_TICK_ALLOCATIONS", QByteArray::number(perTick));
+    }
+    ASSERT_GE(perTick, 7u);
+    ASSERT_LE(perTick, rt::testing::kTracedRequests);
+    for (std::uint64_t n = 1; n <= perTick; ++n) {
+        const std::string verdict =
+            "refused allocation " + std::to_string(n) + " \\([0-9]+ bytes\\): ok";
+        EXPECT_EXIT(refuseInATick(n), ::testing::ExitedWithCode(255), verdict) << "allocation " << n;
+    }
+    qunsetenv("VELMORA_TICK_ALLOCATIONS");
+}
+
+} // namespace
+} // namespace velmora_qt_test
