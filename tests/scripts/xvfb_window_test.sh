@@ -90,7 +90,7 @@ check "exit code after the window manager's close" 0 "$code"
 # would sit at the right of its box); an unknown option is one more thing it would have to read.
 printf '* { background-color: #ff0000; color: #ff0000; }\n' >"$x11_work/red.qss"
 launch -stylesheet "$x11_work/red.qss" -reverse --no-such-option
-x11_wait_for 50 settled
+x11_wait_for "$x11_patience" settled
 check "outer frame with Qt's options on the command line" "$expected_outer" "$(x11_outer_rect "$window")"
 read -r left top width height <<<"$(x11_outer_rect "$window")"
 info=$(xwininfo -id "$window")
@@ -106,10 +106,12 @@ readout_ink() {
     local box
     box=$(convert "$shot" -crop "276x84+$((client_x - left + 18))+$((client_y - top + 66))" +repage \
         -fuzz 40% -format '%@' info: 2>/dev/null)
-    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+ ]] && [ "${BASH_REMATCH[1]}" -lt 276 ] || return 1
+    # An empty box trims to nothing (0x0); a readout to less than the whole width.
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+ ]] && [ "${BASH_REMATCH[1]}" -gt 0 ] &&
+        [ "${BASH_REMATCH[1]}" -lt 276 ] || return 1
     ink_left=${BASH_REMATCH[3]}
 }
-x11_wait_for 100 readout_ink
+x11_wait_for "$x11_patience" readout_ink
 check "readout at the left of its box (not mirrored)" "yes" "$([ "${ink_left:-999}" -lt 60 ] && echo yes || echo "no: ink from x=${ink_left:-none}")"
 red=$(convert "$shot" -fuzz 15% -transparent '#ff0000' -alpha extract -negate -format '%[fx:round(mean*w*h)]' info:)
 check "red pixels from the style sheet" 0 "$red"
