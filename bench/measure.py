@@ -208,8 +208,9 @@ def gone(name):
 
 
 class Wine:
-    """The windows build tree's own prefix, with a persistent wineserver for the whole run so that
-    no launch pays for starting one."""
+    """A prefix of the benchmarks' own (build/bench-win/wineprefix), never the test session's, so
+    that a benchmark and the Windows tests can run side by side; with a persistent wineserver for
+    the whole run so that no launch pays for starting one."""
 
     def __init__(self, build):
         subprocess.run([os.path.join(ROOT, "scripts/wine-session.sh"), "prefix", build],
@@ -345,7 +346,7 @@ def compare(args):
     rounds = 1 if args.quick and args.rounds is None else (args.rounds or 5)
 
     x = XSession()
-    wine = Wine(os.path.join(ROOT, "build/windows"))
+    wine = Wine(os.path.join(ROOT, "build/bench-win"))
     results = {name: [] for name, *_ in programs}
     wresults = {"velmora": [], "win32": []}
     try:
@@ -619,7 +620,7 @@ def timing(args):
     os.environ["QT_QPA_PLATFORM"] = "xcb"
     rounds = args.rounds or 3
     x = XSession()
-    wine = Wine(os.path.join(ROOT, "build/windows"))
+    wine = Wine(os.path.join(ROOT, "build/bench-win"))
     work = tempfile.mkdtemp(prefix="velmora-faketime-")
     lin, win, jumps, longs = [], [], [], []
     try:

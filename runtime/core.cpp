@@ -271,10 +271,13 @@ void writeProperty(ComponentRef component, Property property, std::int32_t value
 namespace rt::testing {
 
 void resetRuntime() {
-    Platform* attached = state().platform;
-    state() = State{};
-    state().platform = attached;
     releaseEmergencyMemory();
+    // The platform stays attached, and the texts still live stay listed: a test frees what it
+    // was given, and the count of live texts goes on meaning what it says.
+    State fresh;
+    fresh.platform = state().platform;
+    fresh.heap.live = std::move(state().heap.live);
+    state() = std::move(fresh);
 }
 
 void overrideWindowData(std::span<const WindowDescription> data) {

@@ -62,6 +62,14 @@ struct Window {
     ElementId rememberedFocus = 0;     // kept across a deactivation
 };
 
+// The blocks handed out by allocText and not yet freed, the number of requests a test lets the
+// heap serve, and the reserve the error report gives back before it shows the box.
+struct TextHeap {
+    std::vector<void*> live;
+    std::int32_t budget = -1; // requests still to be served; negative: no limit
+    void* reserve = nullptr;
+};
+
 struct State {
     Platform* platform = nullptr; // reached through platform(), which insists on one
     std::optional<std::span<const WindowDescription>> windowDataOverride; // tests only
@@ -78,6 +86,7 @@ struct State {
     // catch-up (runtime/schedule.cpp); the elements whose text is waiting to be shown.
     std::uint32_t textDeferral = 0;
     std::vector<ElementId> deferredTexts;
+    TextHeap heap;
     testing::DeliveryObserver deliveryObserver; // tests only
 };
 

@@ -15,17 +15,8 @@ namespace rt::detail {
 
 namespace {
 
-struct Heap {
-    std::vector<void*> live;
-    std::int32_t budget = -1; // requests still to be served; negative: no limit
-    void* reserve = nullptr;
-};
-
-Heap& heap() {
-    // Never destroyed: a process that ends through the error report frees no text one by one,
-    // and its texts stay listed (and reachable) to the very end.
-    static Heap& h = *new Heap;
-    return h;
+TextHeap& heap() {
+    return state().heap;
 }
 
 constexpr std::size_t kEmergencyBytes = std::size_t{256} * 1024;
@@ -67,7 +58,7 @@ void releaseEmergencyMemory() {
 using namespace rt::detail;
 
 Text allocText(std::int32_t byteCount) {
-    Heap& h = heap();
+    TextHeap& h = heap();
     if (byteCount < 0) {
         refuseRequest(byteCount);
     }

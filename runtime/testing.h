@@ -11,8 +11,8 @@
 
 namespace rt::testing {
 
-// Forgets every window, exit routine and flag, as at process start. The heap's live texts are
-// kept (a test checks them itself) and the attached platform stays attached.
+// Forgets every window, exit routine, flag, hook and the heap's budget, as at process start. The
+// heap's live texts are kept (a test checks them itself) and the attached platform stays attached.
 void resetRuntime();
 
 // Makes initRuntime read these descriptions in place of the program's own, until the next

@@ -81,7 +81,6 @@ class QtTest : public ::testing::Test {
     void SetUp() override {
         rt::testing::resetRuntime();
         rt::attachPlatform(&platform);
-        rt::testing::setAllocationBudget(-1);
         forgetProgramState();
         // A broken loop fails the test instead of hanging it: the reaper dismisses any box and
         // ends the loop.
@@ -98,7 +97,6 @@ class QtTest : public ::testing::Test {
 
     void TearDown() override {
         reaper_.stop();
-        rt::testing::setAllocationBudget(-1);
         rt::testing::setDeliveryObserver(nullptr);
         forgetProgramState();
         rt::testing::resetRuntime();

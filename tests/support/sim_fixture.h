@@ -28,7 +28,6 @@ class SimTest : public ::testing::Test {
     void SetUp() override {
         rt::testing::resetRuntime();
         rt::attachPlatform(&sim);
-        rt::testing::setAllocationBudget(-1);
         // Events go into the same record as the back-end calls, so that a table shows both.
         rt::testing::setDeliveryObserver(
             [this](ComponentRef c, Event e, rt::testing::Delivery d) { sim.recordEvent(c, e, d); });
@@ -37,7 +36,6 @@ class SimTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        rt::testing::setAllocationBudget(-1);
         forgetProgramState();
         rt::testing::resetRuntime();
         rt::attachPlatform(nullptr);
