@@ -72,13 +72,15 @@ void nothing(rt::sim::SimPlatform&) {}
 INSTANTIATE_TEST_SUITE_P(
     Rows, FatalRows,
     ::testing::Values(
-        FatalRow{"UnreadableWindowData", [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kBrokenData); },
+        FatalRow{"UnreadableWindowData",
+                 [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kBrokenData); },
                  nothing, rt::detail::msg::kBadWindowData, 0, 0},
-        FatalRow{"StartupWindowMissing", [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kOtherWindowOnly); },
+        FatalRow{"StartupWindowMissing",
+                 [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kOtherWindowOnly); },
                  nothing, rt::detail::msg::kStartupWindowFailed, kMainWindowId, 0},
         FatalRow{"StartupWindowNotCreated",
-                 [](rt::sim::SimPlatform& sim) { sim.refuseWindowCreation = true; }, nothing, rt::detail::msg::kStartupWindowFailed,
-                 kMainWindowId, 0},
+                 [](rt::sim::SimPlatform& sim) { sim.refuseWindowCreation = true; }, nothing,
+                 rt::detail::msg::kStartupWindowFailed, kMainWindowId, 0},
         FatalRow{"HeapRefused", nullptr,
                  [](rt::sim::SimPlatform& sim) {
                      rt::testing::setAllocationBudget(0);

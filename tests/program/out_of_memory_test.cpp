@@ -153,9 +153,10 @@ TEST_F(SimTest, ABadAllocWithNoKnownSizeIsReportedAsMinusOneBytes) {
     rt::testing::clearWindowDataOverride();
     EXPECT_EQ(code, 4294967295u);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
-    EXPECT_EQ(sim.errorBoxes[0],
-              rt::testing::formatReport(
-                  "\xb7\xd6\xc5\xe4 -1 \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!", 0, 0, 0));
+    EXPECT_EQ(
+        sim.errorBoxes[0],
+        rt::testing::formatReport(
+            "\xb7\xd6\xc5\xe4 -1 \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!", 0, 0, 0));
 }
 
 } // namespace

@@ -53,16 +53,16 @@ class QtFatalRows : public QtTest, public ::testing::WithParamInterface<QtFatalR
         QObject::connect(&driver, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr) {
-                if (!started && row.written.windowId != 0 && QApplication::focusWidget() != nullptr) {
+                if (!started && row.written.windowId != 0 &&
+                    QApplication::focusWidget() != nullptr) {
                     started = true;
                     clickOn(按钮1);
                 } else if (started && !written && secondsText != nullptr) {
                     // From an event of its own, as a handler would; the box's wait then runs
                     // inside it while this timer goes on polling (a timer never re-enters).
                     written = true;
-                    QTimer::singleShot(0, [&row] {
-                        writeProperty(row.written, Property::caption, "x");
-                    });
+                    QTimer::singleShot(
+                        0, [&row] { writeProperty(row.written, Property::caption, "x"); });
                 }
                 return;
             }
@@ -111,14 +111,23 @@ TEST_P(QtFatalRows, ReportExactlyAndEndWithStatus255) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, QtFatalRows,
-    ::testing::Values(QtFatalRow{"UnreadableWindowData", kBrokenData, {0, 0},
-                                 rt::detail::msg::kBadWindowData, 0, 0},
-                      QtFatalRow{"StartupWindowMissing", kOtherWindowOnly, {0, 0},
-                                 rt::detail::msg::kStartupWindowFailed, kMainWindowId, 0},
-                      QtFatalRow{"WriteToAWindowNotLoaded", {}, {42, 1},
-                                 rt::detail::msg::kWindowNotLoaded, 42, 1},
-                      QtFatalRow{"WriteToAComponentNotThere", {}, {kMainWindowId, 99},
-                                 rt::detail::msg::kElementMissing, kMainWindowId, 99}),
+    ::testing::Values(
+        QtFatalRow{
+            "UnreadableWindowData", kBrokenData, {0, 0}, rt::detail::msg::kBadWindowData, 0, 0},
+        QtFatalRow{"StartupWindowMissing",
+                   kOtherWindowOnly,
+                   {0, 0},
+                   rt::detail::msg::kStartupWindowFailed,
+                   kMainWindowId,
+                   0},
+        QtFatalRow{
+            "WriteToAWindowNotLoaded", {}, {42, 1}, rt::detail::msg::kWindowNotLoaded, 42, 1},
+        QtFatalRow{"WriteToAComponentNotThere",
+                   {},
+                   {kMainWindowId, 99},
+                   rt::detail::msg::kElementMissing,
+                   kMainWindowId,
+                   99}),
     [](const ::testing::TestParamInfo<QtFatalRow>& p) { return std::string(p.param.name); });
 
 } // namespace
