@@ -27,7 +27,7 @@ void setAllocationBudget(std::int32_t requests);
 void traceAllocations(std::uint64_t refuse = 0);
 // Requests counted since traceAllocations, and the size of the one numbered so (the first
 // kTracedRequests are kept; 0 for any other).
-inline constexpr std::uint64_t kTracedRequests = 4096;
+inline constexpr std::uint64_t kTracedRequests = 1024;
 std::uint64_t allocationCount();
 std::size_t allocationSize(std::uint64_t number);
 // Texts handed out and not yet freed.

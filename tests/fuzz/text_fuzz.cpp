@@ -128,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcmp(joined, expected.data(), expected.size()) != 0) {
         fail("joinTexts");
     }
-    // The result is a heap text: padded with NULs to its word's end, so the word scan may run on it.
+    // The result is a heap text: padded with NULs to its word's end, so the word scan may run on
+    // it.
     if (textLength(joined) != static_cast<std::int32_t>(expected.size())) {
         fail("textLength of a joined text");
     }

@@ -152,9 +152,10 @@ TEST_F(SimTest, ABadAllocWithNoKnownSizeIsReportedAsMinusOneBytes) {
     const std::uint32_t code = runProgram([&] { sim.click({1, 2}); });
     EXPECT_EQ(code, gbk::kFailureExitCode);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
-    EXPECT_EQ(sim.errorBoxes[0],
-              rt::testing::formatReport(
-                  "\xb7\xd6\xc5\xe4 -1 \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!", 0, 0, 0));
+    EXPECT_EQ(
+        sim.errorBoxes[0],
+        rt::testing::formatReport(
+            "\xb7\xd6\xc5\xe4 -1 \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!", 0, 0, 0));
 }
 
 } // namespace

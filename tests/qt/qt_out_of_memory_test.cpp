@@ -122,7 +122,6 @@ class QtOutOfMemory : public QtTest {
         std::fprintf(stderr, "the loop ended without a report\n");
         std::_Exit(3);
     }
-
 };
 
 TEST_F(QtOutOfMemory, EveryAllocationOfATickCanBeRefusedAndEachEndsInTheReport) {
@@ -142,7 +141,8 @@ TEST_F(QtOutOfMemory, EveryAllocationOfATickCanBeRefusedAndEachEndsInTheReport) 
     for (std::uint64_t n = 1; n <= perTick; ++n) {
         const std::string verdict =
             "refused allocation " + std::to_string(n) + " \\([0-9]+ bytes\\): ok";
-        EXPECT_EXIT(refuseInATick(n), ::testing::ExitedWithCode(255), verdict) << "allocation " << n;
+        EXPECT_EXIT(refuseInATick(n), ::testing::ExitedWithCode(255), verdict)
+            << "allocation " << n;
     }
     qunsetenv("VELMORA_TICK_ALLOCATIONS");
 }

@@ -1241,7 +1241,8 @@ void soak(const char* program) {
         PROCESS_MEMORY_COUNTERS_EX counters{};
         counters.cb = sizeof counters;
         GetProcessMemoryInfo(app.process.hProcess,
-                             reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+                             reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                             sizeof counters);
         return std::pair{counters.WorkingSetSize / 1024, counters.PagefileUsage / 1024};
     };
     LARGE_INTEGER frequency{}, started{}, ended{};
@@ -1257,12 +1258,13 @@ void soak(const char* program) {
     // hh：mm：ss, the separators two bytes each.
     long long h = 0, m = 0, sec = 0;
     std::sscanf(shown.c_str(), "%lld\xa3\xba%lld\xa3\xba%lld", &h, &m, &sec);
-    const double wall =
-        static_cast<double>(ended.QuadPart - started.QuadPart) / static_cast<double>(frequency.QuadPart);
+    const double wall = static_cast<double>(ended.QuadPart - started.QuadPart) /
+                        static_cast<double>(frequency.QuadPart);
     std::printf("windows  wall %.1f s  readout %lld s (%s)  behind by %.1f s\n", wall,
-                h * 3600 + m * 60 + sec, printable(shown).c_str(), wall - static_cast<double>(h * 3600 + m * 60 + sec));
-    std::printf("windows  working set %zu KiB -> %zu KiB, committed %zu KiB -> %zu KiB\n", setAtStart,
-                setAtEnd, privateAtStart, privateAtEnd);
+                h * 3600 + m * 60 + sec, printable(shown).c_str(),
+                wall - static_cast<double>(h * 3600 + m * 60 + sec));
+    std::printf("windows  working set %zu KiB -> %zu KiB, committed %zu KiB -> %zu KiB\n",
+                setAtStart, setAtEnd, privateAtStart, privateAtEnd);
     clickAt(framePoint(app.window, HTCLOSE));
     std::printf("windows  exit code %lu\n", app.exitCode(10000));
 }
