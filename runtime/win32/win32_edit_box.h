@@ -6,13 +6,7 @@
 // The back end calls these from its subclass of the control.
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "runtime/win32/win32_api.h"
 
 namespace rt::win32::edit_box {
 

@@ -17,13 +17,7 @@
 
 #include "runtime/platform.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "runtime/win32/win32_api.h"
 
 #include <map>
 #include <string>

@@ -57,9 +57,8 @@ TEST_P(FatalRows, ReportExactlyAndEndWithoutExitRoutinesOrHandlers) {
         sim.advance(2000);
         row.during(sim);
     });
-    rt::testing::clearWindowDataOverride();
     rt::testing::setDeliveryObserver(nullptr);
-    EXPECT_EQ(code, 4294967295u);
+    EXPECT_EQ(code, gbk::kFailureExitCode);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
     EXPECT_EQ(sim.errorBoxes[0], expected);
     EXPECT_EQ(sim.errorBoxes[0].rfind(gbk::kReportHead + "\r\n" + gbk::kMessageLabel, 0), 0u);

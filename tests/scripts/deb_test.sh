@@ -12,19 +12,7 @@ set -uo pipefail
 
 build=$(cd "${1:?usage: deb_test.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-failures=0
-check() { # what, expected, actual
-    if [ "$2" == "$3" ]; then
-        echo "ok   $1: $3"
-    else
-        echo "FAIL $1: expected $2, got $3"
-        failures=$((failures + 1))
-    fi
-}
-fail() {
-    echo "FAIL $*"
-    exit 1
-}
+source "$(dirname "$0")/checks.sh"
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then

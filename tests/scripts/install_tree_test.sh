@@ -9,15 +9,7 @@ set -uo pipefail
 
 build=$(cd "${1:?usage: install_tree_test.sh BUILD_DIR}" && pwd)
 id=org.velmora.Velmora
-failures=0
-check() { # what, expected, actual
-    if [ "$2" == "$3" ]; then
-        echo "ok   $1: $3"
-    else
-        echo "FAIL $1: expected $2, got $3"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 for tool in desktop-file-validate appstreamcli python3; do
     command -v "$tool" >/dev/null || { echo "FAIL $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done

@@ -13,15 +13,7 @@ source "$(dirname "$0")/x11_session.sh"
 x11_need import convert
 x11_start 1920x1080
 
-failures=0
-check() { # what, expected, actual
-    if [ "$2" == "$3" ]; then
-        echo "ok: $1: $3"
-    else
-        echo "FAIL: $1: expected $2, got $3" >&2
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 
 # Runs the program at scale factor $1 and sets: outer (left top width height) and readout (the
 # bounding box of the pure white pixels of the client area, "WxH+X+Y").

@@ -10,15 +10,7 @@ app=${1:?usage: two_monitor_test.sh path/to/velmora}
 source "$(dirname "$0")/x11_session.sh"
 x11_start_two_monitors
 
-failures=0
-check() { # what, expected, actual
-    if [ "$2" == "$3" ]; then
-        echo "ok: $1: $3"
-    else
-        echo "FAIL: $1: expected $2, got $3" >&2
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 
 # One layout: primary at $1, the other monitor at $2, the outer frame expected as $3.
 run_layout() {
@@ -45,8 +37,4 @@ run_layout() {
 run_layout 0,0 1920,0 "799 361 321 357"
 run_layout 1920,0 0,0 "2719 361 321 357"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+checks_done

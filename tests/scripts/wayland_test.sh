@@ -52,15 +52,7 @@ x11_pids+=($!)
 x11_wait_for "$x11_patience" test -s "$x11_work/bus" || x11_fail "no session bus: $(cat "$x11_work/bus.log")"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$x11_work/bus")
 
-failures=0
-check() { # what, expected, actual
-    if [ "$2" == "$3" ]; then
-        echo "ok: $1: $3"
-    else
-        echo "FAIL: $1: expected $2, got $3" >&2
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 
 log="$x11_work/app.log"
 WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$log" 2>&1 &

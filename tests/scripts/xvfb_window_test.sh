@@ -12,15 +12,7 @@ app=${1:?usage: xvfb_window_test.sh path/to/velmora}
 source "$(dirname "$0")/x11_session.sh"
 x11_start 1920x1080
 
-failures=0
-check() { # what, expected, actual
-    if [ "$2" == "$3" ]; then
-        echo "ok: $1: $3"
-    else
-        echo "FAIL: $1: expected $2, got $3" >&2
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/checks.sh"
 
 launch() { # [arguments...]
     QT_QPA_PLATFORM=xcb "$app" "$@" >"$x11_work/app.log" 2>&1 &
@@ -120,8 +112,4 @@ xdotool key --clearmodifiers Escape
 wait_exit
 check "exit code after Esc, started with arguments" 0 "$code"
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+checks_done

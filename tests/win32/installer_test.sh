@@ -14,19 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../../scripts
 max_bytes=$((400 * 1024))
 
-failures=0
-check() { # what, expected, actual
-    if [ "$2" == "$3" ]; then
-        echo "ok   $1: $3"
-    else
-        echo "FAIL $1: expected $2, got $3"
-        failures=$((failures + 1))
-    fi
-}
-fail() {
-    echo "FAIL $*"
-    exit 1
-}
+source "$(dirname "$0")/../scripts/checks.sh"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
