@@ -22,6 +22,31 @@ set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "Velmora")
 # The packages carry the executable stripped: optimised code, no symbols, no debug sections.
 set(CPACK_STRIP_FILES TRUE)
+# Each generator strips its own copy, and a PE file's header records when it was written: with
+# SOURCE_DATE_EPOCH the tools write the release date instead, so the ZIP and the installer carry
+# the very same velmora.exe, and a rebuild of the release the same bytes again.
+string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _ "${VELMORA_RELEASE_DATE}")
+set(_y ${CMAKE_MATCH_1})
+set(_m ${CMAKE_MATCH_2})
+set(_d ${CMAKE_MATCH_3})
+math(EXPR _m "${_m} + 0") # no leading zero
+math(EXPR _d "${_d} + 0")
+if(_m LESS_EQUAL 2) # days since 1970-01-01 of a civil date, the year counted from March
+  math(EXPR _y "${_y} - 1")
+  math(EXPR _mp "${_m} + 9")
+else()
+  math(EXPR _mp "${_m} - 3")
+endif()
+math(EXPR _era "${_y} / 400")
+math(EXPR _yoe "${_y} - ${_era} * 400")
+math(EXPR _doy "(153 * ${_mp} + 2) / 5 + ${_d} - 1")
+math(EXPR _doe "${_yoe} * 365 + ${_yoe} / 4 - ${_yoe} / 100 + ${_doy}")
+math(EXPR VELMORA_RELEASE_EPOCH "(${_era} * 146097 + ${_doe} - 719468) * 86400")
+file(WRITE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+     "  set(ENV{SOURCE_DATE_EPOCH} ${VELMORA_RELEASE_EPOCH})\n"
+     "endif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake)
 set(CPACK_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages")
 set(CPACK_SOURCE_GENERATOR "")
 
