@@ -66,10 +66,15 @@ for ((round = 1; round <= rounds; round++)); do
     if ! ctest --preset "$preset" -L real-window >"$log" 2>&1; then
       ok=no
       echo "round $round, $preset: failed"
-      # The failing tests, and the lines in which they said what went wrong.
-      grep -E '^ *[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Exception|Not Run)' "$log" | sed 's/^/  /'
+      # The failing tests, and the lines in which they said what went wrong; the whole log is
+      # kept for a closer look.
+      grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Exception|Not Run)' "$log" |
+        sed 's/^[[:space:]]*/  /'
       grep -E 'FAIL|Failure|Expected|expected|actual|Which is|timed out|Timeout' "$log" |
-        grep -v -E '^ *[0-9]+ - ' | head -n 40 | sed 's/^/    /'
+        grep -v -E '^[[:space:]]*[0-9]+ - ' | head -n 40 | sed 's/^/    /'
+      mkdir -p build/repeat-logs
+      cp "$log" "build/repeat-logs/"
+      echo "  log: build/repeat-logs/$(basename "$log")"
     fi
   done
   seconds=$(($(date +%s) - started))
