@@ -2,7 +2,7 @@
 # Builds what the comparison and timing benchmarks run: the Linux program, its observed twin and
 # the bare Qt window (build/bench-linux, the linux preset's settings), and, cross-built, the
 # Windows program as shipped (the windows preset's velmora.exe, stripped), the bare Win32 window
-# and the readout reader (build/bench-win).
+# (with the program's manifest, and without: classic) and the readout reader (build/bench-win).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +16,10 @@ cmake --build --preset windows -j 2 --target velmora
 mkdir -p build/bench-win
 x86_64-w64-mingw32-strip -o build/bench-win/velmora.exe build/windows/velmora.exe
 cxx=(x86_64-w64-mingw32-g++ -std=c++20 -O2 -Wall -Wextra -Werror -static -s)
-"${cxx[@]}" -mwindows -municode bench/reference_win32.cpp -o build/bench-win/reference_win32.exe \
-            -luser32 -lgdi32
+x86_64-w64-mingw32-windres -I build/windows/app bench/reference_win32.rc -O coff \
+                           -o build/bench-win/reference_win32.res
+"${cxx[@]}" -mwindows -municode bench/reference_win32.cpp build/bench-win/reference_win32.res \
+            -o build/bench-win/reference_win32.exe -luser32 -lgdi32
+"${cxx[@]}" -mwindows -municode bench/reference_win32.cpp \
+            -o build/bench-win/reference_win32_classic.exe -luser32 -lgdi32
 "${cxx[@]}" bench/readout_reader_win32.cpp -o build/bench-win/readout_reader.exe -luser32

@@ -177,12 +177,14 @@ class XSession:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
-def find_window(name, timeout=30.0, poll=0.005):
-    """The id of the mapped window titled name, polled (xdotool --sync looks only twice a second)."""
+def find_window(name, timeout=30.0, poll=0.005, pid=None):
+    """The id of the mapped window titled name (and of that process, if given), polled (xdotool
+    --sync looks only twice a second)."""
     until = now() + timeout
+    by_pid = [] if pid is None else ["--all", "--pid", str(pid)]
     while now() < until:
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"],
-                             capture_output=True, text=True).stdout.split()
+        out = subprocess.run(["xdotool", "search", "--onlyvisible"] + by_pid +
+                             ["--name", f"^{name}$"], capture_output=True, text=True).stdout.split()
         if out:
             return out[0]
         time.sleep(poll)
@@ -295,14 +297,44 @@ def linux_run(argv, quick, clickable=True, title="Velmora"):
         click(window, START_AT)
         clicked = now()
         sleep_until(clicked + (3.0 if quick else 12.0))
-        s, c = cost_over(p.pid, stretch)
-        fig["timing_sw"], fig["timing_cpu"] = s * 10 / stretch, c * 10 / stretch
         click(window, PAUSE_AT)
         sleep_until(now() + 11.0)
         fig["paused_sw"], fig["paused_cpu"] = cost_over(p.pid, stretch)
     end(p)
     gone(title)
     return fig
+
+
+def timing_side_by_side(argvs, quick, title="Velmora"):
+    """The cost of timing, taken of all the given programs at once over the same stretch, each
+    timing in its own window: whatever else the machine does in that stretch, it does to all of
+    them. A stretch of ten ticks is too short to compare one program's run with another's taken
+    a minute later on a shared machine."""
+    stretch = 4.0 if quick else 30.0
+    procs, windows = [], []
+    try:
+        for i, argv in enumerate(argvs):
+            p = spawn(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            procs.append(p)
+            window = find_window(title, pid=p.pid)
+            if window is None:
+                raise SystemExit(f"{argv[0]}: no window titled {title} within 30 s")
+            # Side by side, so that each click lands on its own window.
+            subprocess.run(["xdotool", "windowmove", "--sync", window, str(40 + 420 * i), "40"],
+                           check=True)
+            windows.append(window)
+        for window in windows:
+            click(window, START_AT)
+        sleep_until(now() + (3.0 if quick else 12.0))
+        before = [(switches(p.pid), cpu_ms(p.pid)) for p in procs]
+        time.sleep(stretch)
+        after = [(switches(p.pid), cpu_ms(p.pid)) for p in procs]
+        return [{"timing_sw": (a[0] - b[0]) * 10 / stretch,
+                 "timing_cpu": (a[1] - b[1]) * 10 / stretch} for a, b in zip(after, before)]
+    finally:
+        for p in procs:
+            end(p)
+        gone(title)
 
 
 def wine_run(wine, exe):
@@ -334,6 +366,7 @@ def compare(args):
     reference = os.path.join(linux_build, "bench/velmora_reference_qt")
     win_exe = os.path.join(ROOT, "build/bench-win/velmora.exe")
     win_ref = os.path.join(ROOT, "build/bench-win/reference_win32.exe")
+    win_classic = os.path.join(ROOT, "build/bench-win/reference_win32_classic.exe")
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
     os.environ.update(env)
     programs = [("velmora", [velmora], True, "Velmora"),
@@ -348,7 +381,7 @@ def compare(args):
     x = XSession()
     wine = Wine(os.path.join(ROOT, "build/bench-win"))
     results = {name: [] for name, *_ in programs}
-    wresults = {"velmora": [], "win32": []}
+    wresults = {"velmora": [], "win32": [], "classic": []}
     try:
         for r in range(rounds):
             # Who goes first alternates too, so that neither always follows the other.
@@ -356,8 +389,18 @@ def compare(args):
             for name, argv, clickable, title in order:
                 log(f"round {r + 1}/{rounds}: {name}")
                 results[name].append(linux_run(argv, args.quick, clickable, title))
-            worder = [("velmora", win_exe), ("win32", win_ref)]
-            for name, exe in worder if r % 2 == 0 else reversed(worder):
+            log(f"round {r + 1}/{rounds}: velmora and qt timing side by side")
+            pair = [("velmora", [velmora]), ("qt", [reference])]
+            if r % 2:
+                pair.reverse()
+            for (name, _), fig in zip(pair, timing_side_by_side([a for _, a in pair],
+                                                                args.quick)):
+                results[name][-1].update(fig)
+            worder = [("velmora", win_exe), ("win32", win_ref), ("classic", win_classic)]
+            # The first Windows program after the Linux runs starts slower whichever it is: one
+            # launch that is not measured takes that, and the order turns round every round.
+            wine_run(wine, win_classic)
+            for name, exe in worder[r % 3:] + worder[:r % 3]:
                 log(f"round {r + 1}/{rounds}: {name} under Wine")
                 wresults[name].append(wine_run(wine, exe))
     finally:
@@ -368,7 +411,8 @@ def compare(args):
         return [f.get(key) for f in res[prog]]
 
     stretch = "2 s (quick)" if args.quick else "10 s"
-    after = "3 s+ (quick)" if args.quick else "12 s+"
+    after = ("3 s+ after the start clicks, side by side over 4 s (quick)" if args.quick else
+             "12 s+ after the start clicks, side by side over 30 s")
     rows = []
 
     def row(figure, key, unit_fmt, goal, check, res=results, names=("velmora", "qt"),
@@ -396,9 +440,9 @@ def compare(args):
         lambda a, b: max(a) == 0)
     row(f"Linux paused, caret settled: CPU ms in {stretch}", "paused_cpu", "{:.1f}", "0",
         lambda a, b: max(a) < 0.5)
-    row(f"Linux timing, {after} after the start click: switches per 10 s", "timing_sw", "{:.0f}",
+    row(f"Linux timing, {after}: switches per 10 s", "timing_sw", "{:.0f}",
         "≤ 40", lambda a, b: med(a) <= 40)
-    row(f"Linux timing, {after} after the start click: CPU ms per 10 s", "timing_cpu", "{:.1f}",
+    row(f"Linux timing, {after}: CPU ms per 10 s", "timing_cpu", "{:.1f}",
         "≤ 1.1 x", lambda a, b: statistics.median(ratios(a, b)) <= 1.1)
     row("each caret change while it blinks: switches (reference: per half second)", "blink",
         "{:.1f}", "≤ 3", lambda a, b: med(a) <= 3)
@@ -422,6 +466,12 @@ def compare(args):
     row("Wine exe resident memory 2 s after start, MiB", "rss", "{:.1f}",
         "≤ reference + 1 MiB", lambda a, b: med(a) <= med(b) + 1.0, res=wresults,
         names=wcols)
+    # The bare window without the manifest draws the classic controls: what the visual style
+    # costs, for scale, not a goal.
+    row("Wine exec to window mapped, ms, against the classic bare window", "mapped_ms",
+        "{:.0f}", "for scale", lambda a, b: None, res=wresults, names=("velmora", "classic"))
+    row("Wine exe resident memory, MiB, against the classic bare window", "rss", "{:.1f}",
+        "for scale", lambda a, b: None, res=wresults, names=("velmora", "classic"))
 
     head = ["Figure", "Velmora", "Reference"] + (["GNOME Clocks"] if clocks else []) + [
         "Ratio", "Goal", ""]
@@ -435,7 +485,10 @@ def compare(args):
     print()
     print("Switches: voluntary context switches of all threads (/proc/PID/task/*/status); CPU: "
           "scheduler time of all threads (/proc/PID/task/*/schedstat). A caret change is one "
-          "show or hide; the bare window's read-only line edit draws no caret.")
+          "show or hide; the bare window's read-only line edit draws no caret. The timing rows "
+          "take Velmora and the bare Qt window at the same time, side by side. The bare Win32 "
+          "window carries Velmora's manifest (visual style, DPI awareness); the classic one "
+          "carries none.")
 
 
 # --- timing -----------------------------------------------------------------------------------------
