@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds what the comparison and timing benchmarks run: the Linux program, its observed twin and
 # the bare Qt window (build/bench-linux, the linux preset's settings), and, cross-built, the
-# Windows program as shipped (the windows preset's velmora.exe, stripped), the bare Win32 window
-# (with the program's manifest, and without: classic) and the readout reader (build/bench-win).
+# Windows program as shipped (the windows preset's velmora.exe, stripped) and its observed twin,
+# the bare Win32 window (with the program's manifest, and without: classic) and the readout
+# reader (build/bench-win).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +16,11 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j 2 --target velmora
 mkdir -p build/bench-win
 x86_64-w64-mingw32-strip -o build/bench-win/velmora.exe build/windows/velmora.exe
+# The observed twin, in a tree of its own so that the windows preset's stays as CI leaves it.
+cmake --preset windows -B build/bench-win/cmake -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON >/dev/null
+cmake --build build/bench-win/cmake -j 2 --target velmora_observed
+x86_64-w64-mingw32-strip -o build/bench-win/velmora_observed.exe \
+                         build/bench-win/cmake/bench/velmora_observed.exe
 cxx=(x86_64-w64-mingw32-g++ -std=c++20 -O2 -Wall -Wextra -Werror -static -s)
 x86_64-w64-mingw32-windres -I build/windows/app bench/reference_win32.rc -O coff \
                            -o build/bench-win/reference_win32.res

@@ -620,14 +620,15 @@ def linux_timing_round(observed, env=None, jump=False):
         gone("Velmora")
 
 
-def wine_timing_round(wine, exe, reader):
-    p = wine.run([exe], stdout=subprocess.DEVNULL)
+def wine_timing_round(wine, observed, reader):
+    p = wine.run([observed], stdout=subprocess.PIPE)
+    inside = Lines(p.stdout)
     fig = {}
     try:
         if find_window("Velmora") is None:
             return fig
         time.sleep(1.0)
-        pid = exe_pid(p, exe)
+        pid = exe_pid(p, observed)
         r = wine.run([reader, "40"], stdout=subprocess.PIPE)
         out = Lines(r.stdout)
         c = out.wait_for(lambda e: e[1][0] == "click", 30)
@@ -635,9 +636,15 @@ def wine_timing_round(wine, exe, reader):
             end(r)
             return fig
         click_ms = float(c[1][1])
-        first = out.wait_for(lambda e: readout_of(e) is not None, 10)
+        first = out.wait_for(lambda e: readout_of(e) is not None and readout_of(e) > 0, 10)
         if first is not None:
-            fig["first_ms"] = float(first[1][1]) - click_ms
+            fig["outside_ms"] = float(first[1][1]) - click_ms
+        # The program's own view, as the Linux figure is taken: from the click reaching the
+        # window to the first tick's text.
+        ic = inside.wait_for(lambda e: e[1][0] == "click" and e[1][2] == "1", 10)
+        it = inside.wait_for(lambda e: readout_of(e) is not None and readout_of(e) > 0, 10)
+        if ic is not None and it is not None:
+            fig["first_ms"] = float(it[1][1]) - float(ic[1][1])
         # The readout is judged on the reader's clock (Wine's), the click stamped before it was
         # posted; the delay after SIGCONT is taken on ours, when the line arrived.
         stamp = lambda e: float(e[1][1]) / 1000
@@ -668,7 +675,7 @@ def long_round(observed):
 
 def timing(args):
     observed = os.path.join(ROOT, "build/bench-linux/bench/velmora_observed")
-    win_exe = os.path.join(ROOT, "build/bench-win/velmora.exe")
+    win_observed = os.path.join(ROOT, "build/bench-win/velmora_observed.exe")
     reader = os.path.join(ROOT, "build/bench-win/readout_reader.exe")
     os.environ["QT_QPA_PLATFORM"] = "xcb"
     rounds = args.rounds or 3
@@ -681,7 +688,7 @@ def timing(args):
             log(f"round {r + 1}/{rounds}: Linux, stopped and continued")
             lin.append(linux_timing_round(observed))
             log(f"round {r + 1}/{rounds}: Wine, stopped and continued")
-            win.append(wine_timing_round(wine, win_exe, reader))
+            win.append(wine_timing_round(wine, win_observed, reader))
             if os.path.exists(FAKETIME_LIB):
                 log(f"round {r + 1}/{rounds}: Linux, the clock jumps 10 hours")
                 control = os.path.join(work, "offset")
@@ -709,10 +716,14 @@ def timing(args):
     print("|---|---|---|---|---|")
     lf, wf = vals(lin, "first_ms"), vals(win, "first_ms")
     held = lf and min(lf) >= 1000 and statistics.median(lf) <= 1005
-    print(f"| first tick after the start click, ms | {median_range(lf, '{:.1f}')} | "
+    print(f"| first tick after the start click (the click reaching the window to the tick's "
+          f"text), ms | {median_range(lf, '{:.1f}')} | "
           f"{median_range(wf, '{:.1f}')} | never before 1000; median ≤ 1005 | "
           f"Linux {verdict(bool(held))}, Windows "
           f"{verdict(bool(wf) and min(wf) >= 1000 and statistics.median(wf) <= 1005)} |")
+
+    print(f"| the same, seen from outside by a reader polling every 2 ms, ms | – | "
+          f"{median_range(vals(win, 'outside_ms'), '{:.1f}')} | for scale | |")
 
     def resume_cell(res):
         v = vals(res, "resume_ms")

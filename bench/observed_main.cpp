@@ -8,6 +8,7 @@
 // Times are CLOCK_MONOTONIC in milliseconds, read with the system call itself so that a clock
 // library preloaded into the program (libfaketime) does not move them.
 #include "app/program_main.h"
+#include "runtime/qt/qt_application.h"
 #include "runtime/qt/qt_platform.h"
 #include "runtime/runtime.h"
 
@@ -51,7 +52,7 @@ class Observer final : public QObject {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    rt::qt::Application app(argc, argv);
     Observer observer;
     app.installEventFilter(&observer);
     // Runs as soon as the loop starts, when the window is there.

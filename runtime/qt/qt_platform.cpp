@@ -2,6 +2,7 @@
 
 #include "runtime/qt/qt_edit_box.h"
 #include "runtime/qt/qt_text.h"
+#include "runtime/qt/qt_wake_timer.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -11,11 +12,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -240,12 +241,11 @@ bool QtPlatform::createTimer(ElementId window, ElementId timer) {
     if (parent == nullptr) {
         return false;
     }
-    // Single-shot, re-armed after every expiry against the absolute schedule: a periodic
-    // QTimer restarts its interval from the moment it fired and so drifts late.
-    auto* t = new QTimer(parent);
-    t->setSingleShot(true);
-    t->setTimerType(Qt::PreciseTimer);
-    connect(t, &QTimer::timeout, this, [this, timer] { onTimerFired(timer); });
+    // One wake-up per arming, re-armed by the core after every expiry against its schedule.
+    WakeTimer* t = WakeTimer::create(parent, [this, timer] { onTimerFired(timer); });
+    if (t == nullptr) {
+        return false;
+    }
     Element e;
     e.kind = Kind::timer;
     e.window = window;
@@ -361,9 +361,8 @@ void QtPlatform::setText(ElementId element, std::string_view gbk) {
 // --- timers --------------------------------------------------------------------------------------
 
 // CLOCK_BOOTTIME goes on counting while the machine is suspended; CLOCK_MONOTONIC, which
-// steady_clock and the toolkit's own timers read, stops. A timer's QTimer only wakes the core
-// up, so it may well sleep through a suspend: the core reads this clock when it wakes and
-// catches up at once.
+// steady_clock and the toolkit's own timers read, stops. A timer's wake-up runs on the same
+// clock, so it comes as the machine resumes: the core reads this clock and catches up at once.
 ClockTime QtPlatform::now() {
 #ifdef CLOCK_BOOTTIME
     timespec t{};
@@ -379,8 +378,9 @@ void QtPlatform::armTimer(ElementId timer, std::int64_t delayMs) {
     if (e == nullptr || e->kind != Kind::timer || e->timer == nullptr) {
         return;
     }
-    e->armed = true;
-    e->timer->start(static_cast<int>(std::clamp<std::int64_t>(delayMs, 0, 0x7fffffff)));
+    if (!e->timer->arm(delayMs)) {
+        reportRuntimeError(nullptr, errno, 0, 0);
+    }
 }
 
 void QtPlatform::cancelTimer(ElementId timer) {
@@ -388,19 +388,15 @@ void QtPlatform::cancelTimer(ElementId timer) {
     if (e == nullptr || e->kind != Kind::timer) {
         return;
     }
-    e->armed = false;
     if (e->timer != nullptr) {
-        e->timer->stop();
+        e->timer->cancel();
     }
 }
 
 void QtPlatform::onTimerFired(ElementId timer) {
-    Element* e = find(timer);
-    if (e == nullptr || !e->armed) {
-        return;
+    if (find(timer) != nullptr) {
+        input::timerExpired(timer); // the core arms the next wake-up
     }
-    e->armed = false; // one wake-up per arming; the core arms the next
-    input::timerExpired(timer);
 }
 
 // --- focus ---------------------------------------------------------------------------------------
@@ -436,7 +432,7 @@ void QtPlatform::destroyWindow(ElementId window) {
     for (auto it = elements_.begin(); it != elements_.end();) {
         if (it->first == window || it->second.window == window) {
             if (it->second.timer != nullptr) {
-                it->second.timer->stop();
+                it->second.timer->cancel();
             }
             if (it->second.widget != nullptr) {
                 byObject_.erase(it->second.widget.data());

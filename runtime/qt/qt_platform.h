@@ -1,5 +1,5 @@
 // The Qt 6 Widgets back end: a QWidget top level per window, a QPushButton per button, an
-// EditBox (a read-only QLineEdit) per edit box, and a QTimer per timer component.
+// EditBox (a read-only QLineEdit) per edit box, and a WakeTimer per timer component.
 //
 // It creates, shows, enables and labels widgets, arms timers, runs the loop and shows the error
 // box; every rule (placement, tab order, the keyboard, focus memory) is the core's. One event
@@ -23,9 +23,9 @@
 
 class QEventLoop;
 class QKeyEvent;
-class QTimer;
-
 namespace rt::qt {
+
+class WakeTimer;
 
 class QtPlatform final : public QObject, public Platform {
   public:
@@ -81,9 +81,8 @@ class QtPlatform final : public QObject, public Platform {
         bool fixedSize = true;
         QMargins fittedFrame{};
         bool placed = false;
-        // Timers: the QTimer lives as a child of the window's widget.
-        QPointer<QTimer> timer;
-        bool armed = false;
+        // Timers: the wake-up lives as a child of the window's widget.
+        QPointer<WakeTimer> timer;
     };
 
     Element* find(ElementId id);

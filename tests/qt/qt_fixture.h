@@ -6,6 +6,7 @@
 #include "runtime/qt/qt_edit_box.h"
 #include "runtime/qt/qt_platform.h"
 #include "runtime/qt/qt_text.h"
+#include "runtime/qt/qt_wake_timer.h"
 #include "runtime/testing.h"
 #include "support/expected.h"
 #include "timing/counter.h"
@@ -25,6 +26,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace velmora_qt_test {
 
@@ -46,6 +48,18 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kP
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
+}
+
+// The timers' wake-ups among a window's own children (the class has no meta-object of its own,
+// so QObject::findChildren cannot tell them apart).
+inline std::vector<rt::qt::WakeTimer*> wakeTimersOf(const QObject* window) {
+    std::vector<rt::qt::WakeTimer*> found;
+    for (QObject* child : window->children()) {
+        if (auto* t = dynamic_cast<rt::qt::WakeTimer*>(child)) {
+            found.push_back(t);
+        }
+    }
+    return found;
 }
 
 // A desktop palette for the length of a test: the back end's own colours must win over it.

@@ -17,7 +17,7 @@ class Closing : public QtTest, public ::testing::WithParamInterface<rules::Close
 TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
     const rules::CloseCase& c = GetParam();
     QPointer<QWidget> window;
-    QPointer<QTimer> timer;
+    QPointer<rt::qt::WakeTimer> timer;
     bool started = false;
     bool acted = false;
     bool openAfterShiftEsc = false;
@@ -42,7 +42,9 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
         }
         acted = true;
         window = mainWindow();
-        timer = window->findChild<QTimer*>();
+        const auto timers = wakeTimersOf(window);
+        EXPECT_EQ(timers.size(), 1U) << "the window has no timer of its own to take with it";
+        timer = timers.empty() ? nullptr : timers.front();
         if (c.timing) {
             clickOn(按钮1);
         }

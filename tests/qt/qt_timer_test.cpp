@@ -83,9 +83,9 @@ TEST_F(QtTest, TheReadoutFollowsRealSecondsFromTheStartClick) {
     EXPECT_GE(seen[1].after, std::chrono::milliseconds(2000)) << "the second tick came early";
 
     clickOn(按钮2);
-    const auto timers = mainWindow()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+    const auto timers = wakeTimersOf(mainWindow());
     ASSERT_EQ(timers.size(), 1);
-    EXPECT_FALSE(timers.front()->isActive()) << "pausing left the platform timer running";
+    EXPECT_FALSE(timers.front()->armed()) << "pausing left the platform timer running";
 }
 
 // The seconds a readout shows, from its GBK bytes; -1 for anything else.

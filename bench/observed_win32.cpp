@@ -1,0 +1,63 @@
+// The Windows program exactly as shipped (the same program, the same back end, the same start-up
+// and end), with an observer that prints what a benchmark needs to see from inside:
+//
+//   click <ms> <1|2>        button 1 (left) or 2 (right) reported clicked to the window, seen
+//                           before the window handles it
+//   text <ms> <readout>     each text written to the readout, the full-width colons as ':'
+//
+// Times are milliseconds on QueryPerformanceCounter, as the readout reader's are. The observer is
+// a hook on the program's own thread: it sees each message before its window procedure does.
+#include "app/program_main.h"
+#include "runtime/runtime.h"
+#include "runtime/win32/win32_platform.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+double nowMs() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+bool isEdit(HWND hwnd) {
+    wchar_t name[16] = {};
+    return GetClassNameW(hwnd, name, 16) > 0 && lstrcmpiW(name, L"Edit") == 0;
+}
+
+LRESULT CALLBACK observe(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        const auto* m = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (m->message == WM_COMMAND && HIWORD(m->wParam) == BN_CLICKED && m->lParam != 0) {
+            POINT at{0, 0};
+            MapWindowPoints(reinterpret_cast<HWND>(m->lParam), m->hwnd, &at, 1);
+            RECT client{};
+            GetClientRect(m->hwnd, &client);
+            std::printf("click %.3f %d\n", nowMs(), at.x < client.right / 2 ? 1 : 2);
+            std::fflush(stdout);
+        } else if (m->message == WM_SETTEXT && m->lParam != 0 && isEdit(m->hwnd)) {
+            std::string ascii;
+            for (const wchar_t* c = reinterpret_cast<const wchar_t*>(m->lParam); *c != 0; ++c) {
+                ascii += *c == 0xff1a ? ':' : (*c < 0x80 ? static_cast<char>(*c) : '?');
+            }
+            std::printf("text %.3f %s\n", nowMs(), ascii.c_str());
+            std::fflush(stdout);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
+                    int /*show*/) {
+    SetWindowsHookExW(WH_CALLWNDPROC, observe, nullptr, GetCurrentThreadId());
+    rt::win32::Win32Platform platform(instance);
+    rt::attachPlatform(&platform);
+    const std::int32_t code = rt::guarded(programMain);
+    endProgram(static_cast<std::uint32_t>(code));
+    platform.exitProcess(static_cast<std::uint32_t>(code));
+}

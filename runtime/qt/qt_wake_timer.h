@@ -1,0 +1,42 @@
+// The wake-up of a timer component: a timerfd on CLOCK_BOOTTIME that the event loop watches.
+//
+// The toolkit's own timers wait in poll() with a timeout in whole milliseconds, and the kernel
+// lets a poll of one second run up to a millisecond long (its slack grows with the timeout), so
+// a tick came 2 to 4 ms after its second. A timerfd is armed to the nanosecond and keeps the
+// kernel's small fixed slack. On CLOCK_BOOTTIME it also fires as the machine wakes from a
+// suspend that outlasted it, so the core catches up at once rather than a period later.
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace rt::qt {
+
+class WakeTimer final : public QObject {
+  public:
+    // Null when the system has no timer left to give (out of file descriptors).
+    static WakeTimer* create(QObject* parent, std::function<void()> fired);
+    ~WakeTimer() override;
+    WakeTimer(const WakeTimer&) = delete;
+    WakeTimer& operator=(const WakeTimer&) = delete;
+
+    // One wake-up, delayMs from now (0: at once); replaces any wake-up armed before.
+    bool arm(std::int64_t delayMs);
+    void cancel();
+    bool armed() const { return armed_; }
+
+  private:
+    WakeTimer(QObject* parent, int fd, std::function<void()> fired);
+    void onReadable();
+
+    int fd_;
+    bool armed_ = false;
+    std::function<void()> fired_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+} // namespace rt::qt
