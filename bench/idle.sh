@@ -20,18 +20,23 @@ window=$(DISPLAY=$display timeout 10 xdotool search --sync --onlyvisible --name 
 # Let start-up settle, and the caret stop blinking as it does after a while without input.
 sleep "${settle:-12}"
 
-ticks_per_second=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
-switches() {
-  cat /proc/"$app"/task/*/status | awk '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ {n += $2} END {print n}'
+# Per thread: "tid switches cpu-ns". Deltas are taken per thread alive at the end (a thread that
+# started in between counts whole): the toolkit's pooled threads end after 30 s idle, and a plain
+# sum would drop their whole count.
+snapshot() {
+  local t
+  for t in /proc/"$app"/task/*; do
+    echo "${t##*/} $(awk '/^voluntary_ctxt_switches|^nonvoluntary_ctxt_switches/ {n += $2} END {print n}' "$t/status" 2>/dev/null) $(cut -d' ' -f1 "$t/schedstat" 2>/dev/null)"
+  done | awk 'NF == 3' | sort
 }
 measure() {
-  local label=$1 c0 s0 c1 s1
-  c0=$(cpu_ticks); s0=$(switches)
+  local label=$1 before after
+  before=$(snapshot)
   sleep "$seconds"
-  c1=$(cpu_ticks); s1=$(switches)
-  awk -v l="$label" -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v t="$seconds" -v hz="$ticks_per_second" \
-    'BEGIN {printf "%-8s CPU %6.1f ms over %d s   wake-ups %6.1f per second\n", l, c * 1000 / hz, t, s / t}'
+  after=$(snapshot)
+  join -a 2 -e 0 -o 0,1.2,1.3,2.2,2.3 <(echo "$before") <(echo "$after") |
+    awk -v l="$label" -v t="$seconds" '{s += $4 - $2; c += $5 - $3}
+      END {printf "%-8s CPU %6.1f ms over %d s   wake-ups %6.1f per second\n", l, c / 1e6, t, s / t}'
 }
 
 measure idle

@@ -78,29 +78,37 @@ def tasks(pid):
 
 
 def switches(pid):
-    """Voluntary context switches of every thread: each one is a thread that went to sleep."""
-    total = 0
+    """Voluntary context switches of each thread, by thread id: each one is a thread that went
+    to sleep."""
+    counts = {}
     for t in tasks(pid):
         try:
             with open(f"/proc/{pid}/task/{t}/status") as f:
                 for line in f:
                     if line.startswith("voluntary_ctxt_switches"):
-                        total += int(line.split()[1])
+                        counts[t] = int(line.split()[1])
         except FileNotFoundError:
             pass
-    return total
+    return counts
 
 
 def cpu_ms(pid):
-    """CPU time of every thread, in ms, to the nanosecond the scheduler keeps."""
-    total = 0
+    """CPU time of each thread, by thread id, in ms to the nanosecond the scheduler keeps."""
+    times = {}
     for t in tasks(pid):
         try:
             with open(f"/proc/{pid}/task/{t}/schedstat") as f:
-                total += int(f.read().split()[0])
+                times[t] = int(f.read().split()[0]) / 1e6
         except FileNotFoundError:
             pass
-    return total / 1e6
+    return times
+
+
+def grown(before, after):
+    """How much the threads alive at the end added since the start (a thread that started in
+    between counts whole). The toolkit's pooled threads end after 30 s idle: a plain sum over
+    the threads would drop their whole count from the second reading."""
+    return sum(v - before.get(t, 0) for t, v in after.items())
 
 
 def rss_mib(pid):
@@ -115,7 +123,7 @@ def cost_over(pid, seconds):
     """(switches, CPU ms) over the next stretch of the given length."""
     s0, c0 = switches(pid), cpu_ms(pid)
     time.sleep(seconds)
-    return switches(pid) - s0, cpu_ms(pid) - c0
+    return grown(s0, switches(pid)), grown(c0, cpu_ms(pid))
 
 
 def sleep_until(t):
@@ -329,8 +337,8 @@ def timing_side_by_side(argvs, quick, title="Velmora"):
         before = [(switches(p.pid), cpu_ms(p.pid)) for p in procs]
         time.sleep(stretch)
         after = [(switches(p.pid), cpu_ms(p.pid)) for p in procs]
-        return [{"timing_sw": (a[0] - b[0]) * 10 / stretch,
-                 "timing_cpu": (a[1] - b[1]) * 10 / stretch} for a, b in zip(after, before)]
+        return [{"timing_sw": grown(b[0], a[0]) * 10 / stretch,
+                 "timing_cpu": grown(b[1], a[1]) * 10 / stretch} for a, b in zip(after, before)]
     finally:
         for p in procs:
             end(p)
