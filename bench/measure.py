@@ -327,9 +327,16 @@ def timing_side_by_side(argvs, quick, title="Velmora"):
             window = find_window(title, pid=p.pid)
             if window is None:
                 raise SystemExit(f"{argv[0]}: no window titled {title} within 30 s")
-            # Side by side, so that each click lands on its own window.
-            subprocess.run(["xdotool", "windowmove", "--sync", window, str(40 + 420 * i), "40"],
+            # Side by side, so that each click lands on its own window. (windowmove --sync can
+            # wait for ever: it waits for a position that the frame offsets.)
+            where = lambda: subprocess.run(["xdotool", "getwindowgeometry", window],
+                                           capture_output=True, text=True).stdout
+            before = where()
+            subprocess.run(["xdotool", "windowmove", window, str(40 + 420 * i), "40"],
                            check=True)
+            until = now() + 5
+            while where() == before and now() < until:
+                time.sleep(0.02)
             windows.append(window)
         for window in windows:
             click(window, START_AT)
