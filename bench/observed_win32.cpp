@@ -10,18 +10,11 @@
 #include "app/program_main.h"
 #include "runtime/runtime.h"
 #include "runtime/win32/win32_platform.h"
+#include "win32_readout_line.h"
 
 #include <cstdio>
-#include <string>
 
 namespace {
-
-double nowMs() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
 
 bool isEdit(HWND hwnd) {
     wchar_t name[16] = {};
@@ -39,11 +32,8 @@ LRESULT CALLBACK observe(int code, WPARAM wParam, LPARAM lParam) {
             std::printf("click %.3f %d\n", nowMs(), at.x < client.right / 2 ? 1 : 2);
             std::fflush(stdout);
         } else if (m->message == WM_SETTEXT && m->lParam != 0 && isEdit(m->hwnd)) {
-            std::string ascii;
-            for (const wchar_t* c = reinterpret_cast<const wchar_t*>(m->lParam); *c != 0; ++c) {
-                ascii += *c == 0xff1a ? ':' : (*c < 0x80 ? static_cast<char>(*c) : '?');
-            }
-            std::printf("text %.3f %s\n", nowMs(), ascii.c_str());
+            std::printf("text %.3f %s\n", nowMs(),
+                        asciiReadout(reinterpret_cast<const wchar_t*>(m->lParam)).c_str());
             std::fflush(stdout);
         }
     }

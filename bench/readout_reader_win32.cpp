@@ -14,18 +14,13 @@
 #endif
 #include <windows.h>
 
+#include "win32_readout_line.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-double nowMs() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
 
 HWND leftButton(HWND window) {
     HWND best = nullptr;
@@ -75,11 +70,7 @@ int main(int argc, char** argv) {
             std::wstring text(buffer, static_cast<std::size_t>(n));
             if (text != last) {
                 last = text;
-                std::string ascii;
-                for (const wchar_t c : text) {
-                    ascii += c == 0xff1a ? ':' : (c < 0x80 ? static_cast<char>(c) : '?');
-                }
-                std::printf("text %.3f %s\n", seen, ascii.c_str());
+                std::printf("text %.3f %s\n", seen, asciiReadout(text).c_str());
                 std::fflush(stdout);
             }
         }

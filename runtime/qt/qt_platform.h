@@ -23,6 +23,7 @@
 
 class QEventLoop;
 class QKeyEvent;
+
 namespace rt::qt {
 
 class WakeTimer;
