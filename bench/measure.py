@@ -185,6 +185,29 @@ class XSession:
         shutil.rmtree(self.work, ignore_errors=True)
 
 
+class MapWatch:
+    """The moment the server maps each top-level window, taken from its events as they arrive
+    (bench/map_watch.cpp) and stamped on the clock now() reads. Polling for the window instead,
+    a process every few milliseconds on a two-core machine, took CPU from the very start-up it
+    timed."""
+
+    def __init__(self):
+        self.p = spawn([os.path.join(ROOT, "build/bench-linux/bench/velmora_map_watch")],
+                       stdout=subprocess.PIPE)
+        self.lines = Lines(self.p.stdout)
+        if self.lines.wait_for(lambda entry: entry[1] == ["ready"], 10) is None:
+            raise SystemExit("the map watcher did not start")
+
+    def mapped(self, title, since, timeout=30.0):
+        """(when, window id) of the first window titled title mapped at or after since."""
+        def match(entry):
+            words = entry[1]
+            return (len(words) >= 3 and words[0] != "ready" and float(words[0]) >= since
+                    and " ".join(words[2:]) == title)
+        entry = self.lines.wait_for(match, timeout)
+        return None if entry is None else (float(entry[1][0]), entry[1][1])
+
+
 def find_window(name, timeout=30.0, poll=0.005, pid=None):
     """The id of the mapped window titled name (and of that process, if given), polled (xdotool
     --sync looks only twice a second)."""
@@ -281,17 +304,17 @@ def verdict(ok):
 # --- compare ----------------------------------------------------------------------------------------
 
 
-def linux_run(argv, quick, clickable=True, title="Velmora"):
+def linux_run(argv, quick, watch, clickable=True, title="Velmora"):
     """One run of a Linux program: start-up, memory, a blinking caret, idle, timing, paused."""
     stretch = 2.0 if quick else 10.0
     fig = {}
     t0 = now()
     p = spawn(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    window = find_window(title)
-    mapped = now()
-    if window is None:
+    seen = watch.mapped(title, t0)
+    if seen is None:
         end(p)
         raise SystemExit(f"{argv[0]}: no window titled {title} within 30 s")
+    mapped, window = seen
     fig["mapped_ms"] = (mapped - t0) * 1000
     sleep_until(t0 + 2.0)
     fig["rss"] = rss_mib(p.pid)
@@ -352,13 +375,13 @@ def timing_side_by_side(argvs, quick, title="Velmora"):
         gone(title)
 
 
-def wine_run(wine, exe):
+def wine_run(wine, exe, watch):
     t0 = now()
     p = wine.run([exe], stdout=subprocess.DEVNULL)
-    window = find_window("Velmora")
-    mapped = now()
+    seen = watch.mapped("Velmora", t0)
     fig = {}
-    if window is not None:
+    if seen is not None:
+        mapped, _ = seen
         fig["mapped_ms"] = (mapped - t0) * 1000
         sleep_until(t0 + 2.0)
         fig["rss"] = rss_mib(exe_pid(p, exe))
@@ -394,16 +417,23 @@ def compare(args):
     rounds = 1 if args.quick and args.rounds is None else (args.rounds or 5)
 
     x = XSession()
+    watch = MapWatch()
     wine = Wine(os.path.join(ROOT, "build/bench-win"))
     results = {name: [] for name, *_ in programs}
     wresults = {"velmora": [], "win32": [], "classic": []}
     try:
+        # The first program of the run starts slower whichever it is, from libraries not yet in
+        # memory: one launch that is not measured takes that.
+        p = spawn([reference], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        watch.mapped("Velmora", now())
+        end(p)
+        gone("Velmora")
         for r in range(rounds):
             # Who goes first alternates too, so that neither always follows the other.
             order = programs if r % 2 == 0 else list(reversed(programs))
             for name, argv, clickable, title in order:
                 log(f"round {r + 1}/{rounds}: {name}")
-                results[name].append(linux_run(argv, args.quick, clickable, title))
+                results[name].append(linux_run(argv, args.quick, watch, clickable, title))
             log(f"round {r + 1}/{rounds}: velmora and qt timing side by side")
             pair = [("velmora", [velmora]), ("qt", [reference])]
             if r % 2:
@@ -414,10 +444,10 @@ def compare(args):
             worder = [("velmora", win_exe), ("win32", win_ref), ("classic", win_classic)]
             # The first Windows program after the Linux runs starts slower whichever it is: one
             # launch that is not measured takes that, and the order turns round every round.
-            wine_run(wine, win_classic)
+            wine_run(wine, win_classic, watch)
             for name, exe in worder[r % 3:] + worder[:r % 3]:
                 log(f"round {r + 1}/{rounds}: {name} under Wine")
-                wresults[name].append(wine_run(wine, exe))
+                wresults[name].append(wine_run(wine, exe, watch))
     finally:
         wine.close()
         x.close()

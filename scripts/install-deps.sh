@@ -30,8 +30,9 @@ packages=(
   imagemagick xclip
   # packages: the .deb's checks (desktop entry, AppStream metainfo) and the Windows installer
   desktop-file-utils appstream nsis
-  # benchmarks (bench/compare.sh, bench/timing.sh): the driver, and a clock moved while timing
-  python3 faketime
+  # benchmarks (bench/compare.sh, bench/timing.sh): the driver, a clock moved while timing, and
+  # the X library the watcher of mapped windows is built on
+  python3 faketime libxcb1-dev
 )
 
 sudo=""

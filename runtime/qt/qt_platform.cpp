@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -50,6 +52,22 @@ Qt::WindowFlags flagsOf(const WindowLook& look) {
         flags |= Qt::WindowStaysOnTopHint;
     }
     return flags;
+}
+
+// The window's icon, decoded by the toolkit's own PNG reader. A reader left to decide the format
+// first loads every image-format plugin installed (and the libraries they need) to ask each
+// whether it reads PNG too: a few milliseconds of start-up and memory for formats the program
+// never shows.
+QIcon windowIcon() {
+    QImageReader reader(QStringLiteral(":/DEFAULT_ICON.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        std::fprintf(stderr, "velmora: the window icon could not be read: %s\n",
+                     qPrintable(reader.errorString()));
+        return {};
+    }
+    return QIcon(QPixmap::fromImage(image));
 }
 
 std::optional<std::pair<Key, Modifiers>> keyOf(const QKeyEvent& event) {
@@ -165,7 +183,7 @@ bool QtPlatform::createWindow(ElementId window, const WindowLook& look, Rect out
     auto* w = new QWidget(nullptr, flagsOf(look));
     w->setProperty(kWindowProperty, true);
     w->setWindowTitle(fromGbk(look.title));
-    w->setWindowIcon(QIcon(QStringLiteral(":/DEFAULT_ICON.png")));
+    w->setWindowIcon(windowIcon());
     // The client area in the colour of button faces. The font stays the application's default.
     QPalette colours = w->palette();
     for (const QPalette::ColorGroup group :
