@@ -375,6 +375,16 @@ def timing_side_by_side(argvs, quick, title="Velmora"):
         gone(title)
 
 
+def launch_to_mapped(start, watch, title="Velmora"):
+    """Exec to mapped, in ms, of one launch, ended as soon as its window is mapped."""
+    t0 = now()
+    p = start()
+    seen = watch.mapped(title, t0)
+    end(p)
+    gone(title)
+    return None if seen is None else (seen[0] - t0) * 1000
+
+
 def wine_run(wine, exe, watch):
     t0 = now()
     p = wine.run([exe], stdout=subprocess.DEVNULL)
@@ -415,6 +425,7 @@ def compare(args):
     else:
         log("GNOME Clocks is not installed: its column is left out")
     rounds = 1 if args.quick and args.rounds is None else (args.rounds or 5)
+    starts = 1 if args.quick else 4
 
     x = XSession()
     watch = MapWatch()
@@ -424,10 +435,8 @@ def compare(args):
     try:
         # The first program of the run starts slower whichever it is, from libraries not yet in
         # memory: one launch that is not measured takes that.
-        p = spawn([reference], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        watch.mapped("Velmora", now())
-        end(p)
-        gone("Velmora")
+        launch_to_mapped(lambda: spawn([reference], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL), watch)
         for r in range(rounds):
             # Who goes first alternates too, so that neither always follows the other.
             order = programs if r % 2 == 0 else list(reversed(programs))
@@ -448,6 +457,22 @@ def compare(args):
             for name, exe in worder[r % 3:] + worder[:r % 3]:
                 log(f"round {r + 1}/{rounds}: {name} under Wine")
                 wresults[name].append(wine_run(wine, exe, watch))
+            # Start-up alone, a few more times, the programs taking turns: one launch on a
+            # shared machine can take half as long again as the next, so each round's figure
+            # is the median of all its launches.
+            log(f"round {r + 1}/{rounds}: {starts} more launches of each")
+            for i in range(starts):
+                for name, argv, _, title in (order if i % 2 else order[::-1]):
+                    results[name][-1].setdefault("starts", []).append(launch_to_mapped(
+                        lambda: spawn(argv, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL), watch, title))
+                for name, exe in (worder if i % 2 else worder[::-1]):
+                    wresults[name][-1].setdefault("starts", []).append(launch_to_mapped(
+                        lambda: wine.run([exe], stdout=subprocess.DEVNULL), watch))
+            for fig in [res[name][-1] for res in (results, wresults) for name in res]:
+                launches = [fig.get("mapped_ms")] + fig.pop("starts", [])
+                launches = [v for v in launches if v is not None]
+                fig["mapped_ms"] = statistics.median(launches) if launches else None
     finally:
         wine.close()
         x.close()
@@ -522,7 +547,7 @@ def compare(args):
         "Ratio", "Goal", ""]
     print(f"Velmora against the bare Qt 6 window (Linux rows) and the bare Win32 window (Wine "
           f"rows), {rounds} interleaved round(s){', quick' if args.quick else ''}: median "
-          f"(range).")
+          f"(range). Exec to mapped: each round's figure is the median of {1 + starts} launches.")
     print("| " + " | ".join(head) + " |")
     print("|" + "---|" * len(head))
     for r in rows:
