@@ -2,7 +2,7 @@
 // its row's report, no exit routine runs (one that did would end the process with 7), no click or
 // tick reaches a handler while the box is up, and the process ends with status 255. The refused
 // heap has its own tests (qt_lifecycle_test, qt_out_of_memory_test).
-#include "qt_fixture.h"
+#include "qt_report_run.h"
 
 #include "runtime/core_state.h"
 
@@ -40,68 +40,40 @@ class QtFatalRows : public QtTest, public ::testing::WithParamInterface<QtFatalR
             rt::testing::overrideWindowData(row.data);
         }
         registerExitRoutine(exitRoutineThatMustNotRun);
-        bool boxUp = false;
+        ReportRun run;
         int deliveredWhileUp = 0;
         rt::testing::setDeliveryObserver([&](ComponentRef, Event, rt::testing::Delivery d) {
-            deliveredWhileUp += boxUp && d == rt::testing::Delivery::delivered ? 1 : 0;
+            deliveredWhileUp += run.boxUp && d == rt::testing::Delivery::delivered ? 1 : 0;
         });
         bool started = false;
         bool written = false;
-        QElapsedTimer upFor;
-        QTimer driver;
-        driver.setInterval(10);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                if (!started && row.written.windowId != 0 &&
-                    QApplication::focusWidget() != nullptr) {
-                    started = true;
-                    clickOn(按钮1);
-                } else if (started && !written && secondsText != nullptr) {
-                    // From an event of its own, as a handler would; the box's wait then runs
-                    // inside it while this timer goes on polling (a timer never re-enters).
-                    written = true;
-                    QTimer::singleShot(
-                        0, [&row] { writeProperty(row.written, Property::caption, "x"); });
-                }
-                return;
+        run.beforeBox = [&] {
+            if (!started && row.written.windowId != 0 && QApplication::focusWidget() != nullptr) {
+                started = true;
+                clickOn(按钮1);
+            } else if (started && !written && secondsText != nullptr) {
+                // From an event of its own, as a handler would; the box's wait then runs inside
+                // it while the driver goes on polling (a timer never re-enters).
+                written = true;
+                QTimer::singleShot(0,
+                                   [&row] { writeProperty(row.written, Property::caption, "x"); });
             }
-            if (!boxUp) {
-                boxUp = true;
-                upFor.start();
-                // The box is modal, so these stand in for clicks that get past it.
-                for (const ComponentRef button : {按钮1, 按钮2}) {
-                    if (auto* b = qobject_cast<QAbstractButton*>(widgetOf(button))) {
-                        b->click();
-                    }
-                }
-                return;
+        };
+        run.behindBox = [&] {
+            for (const ComponentRef button : {按钮1, 按钮2}) {
+                clickBehindTheBox(widgetOf(button));
             }
-            if (upFor.elapsed() < 1500) {
-                return; // a tick was due meanwhile where timing ran
-            }
-            driver.stop();
-            QString expected = rt::qt::fromGbk(
-                rt::testing::formatReport(row.message, 0, row.windowId, row.componentId));
-            expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            std::string problems;
-            if (box->text() != expected) {
-                problems += " text[" + box->text().toStdString() + "]";
-            }
-            if (rt::qt::toGbk(box->windowTitle()) != gbk::kErrorTitle) {
-                problems += " title";
-            }
+        };
+        run.holdMs = 1500; // a tick was due meanwhile where timing ran
+        run.problems = [&](QMessageBox& box) {
+            std::string problems = reportProblems(
+                box, rt::testing::formatReport(row.message, 0, row.windowId, row.componentId));
             if (deliveredWhileUp != 0) {
                 problems += " a-handler-ran";
             }
-            std::fprintf(stderr, "error box checked: %s\n",
-                         problems.empty() ? "ok" : ("FAILED" + problems).c_str());
-            box->button(QMessageBox::Ok)->click();
-        });
-        driver.start();
-        programMain();
-        std::fprintf(stderr, "the loop ended without a report\n");
-        std::_Exit(3);
+            return problems;
+        };
+        velmora_qt_test::runIntoTheReport(run);
     }
 };
 

@@ -1,7 +1,7 @@
 // The loop's end and the error box: Esc and the close box end the loop with quit code 0 and take
 // the window, its components and its timer with them; the error box shows the report as given,
 // drops every event while it is up, and the process then ends with exit status 255.
-#include "qt_fixture.h"
+#include "qt_report_run.h"
 
 #include "support/rule_tables.h"
 
@@ -150,44 +150,29 @@ class QtDeathTest : public QtTest {
     // The whole program in this process: start timing, let the heap refuse the first tick's
     // request, and while the report is up click the pause button and let the timer expire once
     // more. Prints its verdict on the box and the events to stderr; never returns.
-    void runIntoTheReport() {
-        bool started = false, boxUp = false, clickDropped = false;
+    [[noreturn]] void runIntoTheReport() {
+        ReportRun run;
+        bool clickDropped = false;
         int deliveredWhileUp = 0;
         rt::testing::setDeliveryObserver([&](ComponentRef, Event e, rt::testing::Delivery d) {
-            if (!boxUp) {
+            if (!run.boxUp) {
                 return;
             }
             deliveredWhileUp += d == rt::testing::Delivery::delivered ? 1 : 0;
             clickDropped |= d == rt::testing::Delivery::dropped && e == Event::click;
         });
-        QElapsedTimer upFor;
-        QTimer driver;
-        driver.setInterval(10);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            if (!started) {
-                if (QApplication::focusWidget() != nullptr) {
-                    started = true;
-                    clickOn(按钮1);
-                    rt::testing::setAllocationBudget(0);
-                }
-                return;
+        bool started = false;
+        run.beforeBox = [&] {
+            if (!started && QApplication::focusWidget() != nullptr) {
+                started = true;
+                clickOn(按钮1);
+                rt::testing::setAllocationBudget(0);
             }
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                return;
-            }
-            if (!boxUp) {
-                boxUp = true;
-                upFor.start();
-                // The box is modal, so this stands in for a click that gets past it.
-                qobject_cast<QAbstractButton*>(widgetOf(按钮2))->click();
-                return;
-            }
-            if (upFor.elapsed() < 2500) {
-                return; // two more expiries were due meanwhile; neither may reach onTick
-            }
-            driver.stop();
-            const BoxSeen seen = readBox(*box);
+        };
+        run.behindBox = [&] { clickBehindTheBox(widgetOf(按钮2)); };
+        run.holdMs = 2500; // two more expiries were due meanwhile; neither may reach onTick
+        run.problems = [&](QMessageBox& box) {
+            const BoxSeen seen = readBox(box);
             std::string problems;
             if (seen.title != gbk::kErrorTitle) {
                 problems += " title";
@@ -198,22 +183,18 @@ class QtDeathTest : public QtTest {
             if (seen.icon != QMessageBox::Critical || seen.buttons != QMessageBox::Ok) {
                 problems += " look";
             }
-            // The window's timer gets no event while the box is up, so its expiries do not even
-            // reach the core; the click made behind the box's back does, and is dropped there.
+            // The window's timer gets no event while the box is up, so its expiries do not
+            // even reach the core; the click made behind the box's back does, and is dropped
+            // there.
             if (!clickDropped) {
                 problems += " click-not-dropped";
             }
             if (deliveredWhileUp != 0) {
                 problems += " a-handler-ran";
             }
-            std::fprintf(stderr, "error box checked: %s\n",
-                         problems.empty() ? "ok" : ("FAILED" + problems).c_str());
-            box->button(QMessageBox::Ok)->click();
-        });
-        driver.start();
-        programMain();
-        std::fprintf(stderr, "the loop ended without a report\n");
-        std::_Exit(3);
+            return problems;
+        };
+        velmora_qt_test::runIntoTheReport(run);
     }
 };
 

@@ -8,7 +8,7 @@
 // come every millisecond here (the platform timer is re-armed faster than the program asked),
 // so that a run to the third tick takes no time; each refusal ends its process, so each runs in
 // a death test of its own.
-#include "qt_fixture.h"
+#include "qt_report_run.h"
 
 #include <QMessageBox>
 
@@ -52,75 +52,49 @@ class QtOutOfMemory : public QtTest {
     // The whole program in this process, with allocation n of the third tick refused. Prints its
     // verdict on the box to stderr and clicks OK; never returns.
     [[noreturn]] void refuseInATick(std::uint64_t n) {
-        bool started = false;
-        bool boxUp = false;
+        ReportRun run;
         int deliveredWhileUp = 0;
         bool clickDropped = false;
         int ticks = 0;
-        QElapsedTimer upFor;
         rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery d) {
-            if (boxUp) {
+            if (run.boxUp) {
                 deliveredWhileUp += d == rt::testing::Delivery::delivered ? 1 : 0;
                 clickDropped |= event == Event::click && d == rt::testing::Delivery::dropped;
             } else if (event == Event::tick && ++ticks == kRefusedTick) {
                 rt::testing::traceAllocations(n); // the very next request is the tick's first
             }
         });
-        QTimer driver;
-        driver.setInterval(5);
-        QObject::connect(&driver, &QTimer::timeout, [&] {
-            if (!started) {
-                if (QApplication::focusWidget() != nullptr) {
-                    started = true;
-                    startFastTicks();
-                }
-                return;
+        bool started = false;
+        run.pollMs = 5;
+        run.beforeBox = [&] {
+            if (!started && QApplication::focusWidget() != nullptr) {
+                started = true;
+                startFastTicks();
             }
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                return;
-            }
-            if (!boxUp) {
-                boxUp = true;
-                upFor.start();
-                // The box is modal, so this stands in for a click that gets past it.
-                qobject_cast<QAbstractButton*>(widgetOf(按钮2))->click();
-                return;
-            }
-            if (upFor.elapsed() < 100) {
-                return; // a hundred expiries of the fast timer, none of which may reach onTick
-            }
-            driver.stop();
+        };
+        run.behindBox = [&] { clickBehindTheBox(widgetOf(按钮2)); };
+        run.holdMs = 100; // a hundred expiries of the fast timer, none of which may reach onTick
+        run.problems = [&](QMessageBox& box) {
+            // The size asked for is known once the request has been refused.
             const std::size_t bytes = rt::testing::allocationSize(n);
+            run.label = "refused allocation " + std::to_string(n) + " (" +
+                        std::to_string(bytes) + " bytes)";
             char message[64];
             // 分配 %d 字节内存失败!
             std::snprintf(message, sizeof message,
                           "\xb7\xd6\xc5\xe4 %d \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!",
                           static_cast<int>(bytes));
-            QString expected = rt::qt::fromGbk(rt::testing::formatReport(message, 0, 0, 0));
-            expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            std::string problems;
-            if (box->text() != expected) {
-                problems += " text[" + box->text().toStdString() + "]";
-            }
-            if (rt::qt::toGbk(box->windowTitle()) != gbk::kErrorTitle) {
-                problems += " title";
-            }
+            std::string problems =
+                reportProblems(box, rt::testing::formatReport(message, 0, 0, 0));
             if (deliveredWhileUp != 0) {
                 problems += " a-handler-ran";
             }
             if (!clickDropped) {
                 problems += " click-not-dropped";
             }
-            std::fprintf(stderr, "refused allocation %llu (%zu bytes): %s\n",
-                         static_cast<unsigned long long>(n), bytes,
-                         problems.empty() ? "ok" : ("FAILED" + problems).c_str());
-            box->button(QMessageBox::Ok)->click();
-        });
-        driver.start();
-        programMain();
-        std::fprintf(stderr, "the loop ended without a report\n");
-        std::_Exit(3);
+            return problems;
+        };
+        runIntoTheReport(run);
     }
 };
 
