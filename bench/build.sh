@@ -11,7 +11,7 @@ cmake -S . -B build/bench-linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DVELMORA_BACKEND=qt -DVELMORA_TESTS=OFF \
       -DVELMORA_BENCH=ON >/dev/null
 cmake --build build/bench-linux -j 2 --target velmora velmora_reference_qt velmora_observed \
-      velmora_map_watch
+      velmora_map_watch velmora_startup_stamps
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j 2 --target velmora

@@ -3,6 +3,7 @@
 
     measure.py compare [--rounds N] [--quick]     the cost table (bench/compare.sh builds first)
     measure.py timing [--rounds N] [--long]       the timing figures (bench/timing.sh builds first)
+    measure.py phases [--launches N]              where the Linux start-up goes (bench/phases.sh)
 
 compare runs Velmora and the bare reference windows in one interleaved run (round after round,
 the programs taking turns), so that a busy machine slows them alike; every figure is a median
@@ -825,6 +826,67 @@ def timing(args):
         print("| 600th tick | not run (--long) | | within 5 ms of 600 s | |")
 
 
+# --- phases ----------------------------------------------------------------------------------------
+
+# The steps bench/startup_stamps.cpp stamps, in the order a start-up reaches them, with what each
+# one's row shows.
+PHASES = [
+    ("libraries-loaded", "libraries loaded and relocated (the program's own code about to run)"),
+    ("display-connect", "X display connection opened"),
+    ("keymap-start", "keyboard map read from the server: starts"),
+    ("keymap-end", "... ends"),
+    ("fontconfig-start", "font configuration loaded: starts"),
+    ("fontconfig-end", "... ends"),
+    ("session-bus-start", "session bus connection (for accessibility) tried: starts"),
+    ("session-bus-end", "... ends"),
+    ("map-requested", "window mapping requested"),
+    ("mapped", "window mapped (the server's event)"),
+]
+
+
+def phases(args):
+    """Each step of the Linux start-up, in ms from exec, for Velmora and the bare Qt window,
+    launched in turns."""
+    build = os.path.join(ROOT, "build/bench-linux")
+    programs = [("velmora", os.path.join(build, "velmora")),
+                ("qt", os.path.join(build, "bench/velmora_reference_qt"))]
+    stamps_lib = os.path.join(build, "bench/libvelmora_startup_stamps.so")
+    os.environ["QT_QPA_PLATFORM"] = "xcb"
+    x = XSession()
+    watch = MapWatch()
+    results = {name: {} for name, _ in programs}
+    try:
+        # The first launch of the run reads the libraries from disk: not measured.
+        launch_to_mapped(lambda: spawn([programs[1][1]], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL), watch)
+        for i in range(args.launches):
+            for name, exe in (programs if i % 2 == 0 else programs[::-1]):
+                path = os.path.join(x.work, "stamps")
+                if os.path.exists(path):
+                    os.remove(path)
+                env = dict(os.environ, LD_PRELOAD=stamps_lib, VELMORA_STAMPS=path)
+                t0 = now()
+                mapped = launch_to_mapped(
+                    lambda: spawn([exe], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL), watch)
+                seen = {"mapped": mapped}
+                with open(path) as f:
+                    for line in f:
+                        step, at = line.split()
+                        seen.setdefault(step, (float(at) - t0) * 1000)  # the first of each
+                for step, ms in seen.items():
+                    results[name].setdefault(step, []).append(ms)
+    finally:
+        x.close()
+    print(f"Where the Linux start-up goes: ms from exec, median (range) of {args.launches} "
+          f"launches each, Velmora and the bare Qt window taking turns.")
+    print("| Step | Velmora | Bare Qt window |")
+    print("|---|---|---|")
+    for step, text in PHASES:
+        print(f"| {text} | {median_range(results['velmora'].get(step, []), '{:.1f}')} | "
+              f"{median_range(results['qt'].get(step, []), '{:.1f}')} |")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -835,11 +897,13 @@ def main():
     t = sub.add_parser("timing")
     t.add_argument("--rounds", type=int)
     t.add_argument("--long", action="store_true", help="also the 600th tick (10 minutes)")
+    ph = sub.add_parser("phases")
+    ph.add_argument("--launches", type=int, default=20)
     args = parser.parse_args()
     for sig in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, lambda number, _: sys.exit(128 + number))
     try:
-        compare(args) if args.command == "compare" else timing(args)
+        {"compare": compare, "timing": timing, "phases": phases}[args.command](args)
     finally:
         end_all()
 
