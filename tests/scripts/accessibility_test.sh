@@ -32,13 +32,8 @@ window=$(x11_find_window "$app_pid") || x11_fail "no Velmora window: $(cat "$x11
 failures=0
 timeout 120 /usr/bin/python3 "$here/atspi_probe.py" "$app_pid" || failures=$((failures + 1))
 
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers Escape
-ended() { [[ $(ps -o stat= -p "$app_pid" 2>/dev/null || echo Z) == Z* ]]; }
-x11_wait_for "$x11_patience" ended || kill "$app_pid" 2>/dev/null
-code=0
-wait "$app_pid" || code=$?
-x11_forget "$app_pid"
+x11_close_with_esc "$window" "$app_pid"
+code=$x11_exit_code
 if [ "$code" == 0 ]; then
     echo "ok: exit code after Esc: 0"
 else

@@ -97,14 +97,8 @@ check "the installed program is stripped" 0 "$(objdump -h /usr/bin/velmora | gre
     x11_pids+=("$app_pid")
     window=$(x11_find_window "$app_pid") || x11_fail "the installed program shows no window: $(cat "$x11_work/app.log")"
     echo "ok   the installed program's window: $window, $(xprop -id "$window" _NET_WM_NAME)"
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers Escape
-    ended() { [[ $(ps -o stat= -p "$app_pid" 2>/dev/null) == Z* ]] || ! kill -0 "$app_pid" 2>/dev/null; }
-    x11_wait_for "$x11_patience" ended || x11_fail "the installed program did not end on Esc"
-    code=0
-    wait "$app_pid" || code=$?
-    x11_forget "$app_pid"
-    [ "$code" -eq 0 ] || x11_fail "exit code after Esc: $code"
+    x11_close_with_esc "$window" "$app_pid" || x11_fail "the installed program did not end on Esc"
+    [ "$x11_exit_code" -eq 0 ] || x11_fail "exit code after Esc: $x11_exit_code"
     echo "ok   exit code after Esc: 0"
 ) || failures=$((failures + 1))
 

@@ -18,7 +18,7 @@ source "$(dirname "$0")/checks.sh"
 # Runs the program at scale factor $1 and sets: outer (left top width height) and readout (the
 # bounding box of the pure white pixels of the client area, "WxH+X+Y").
 measure() {
-    local factor=$1 app_pid window info x y w h last="" now code=0
+    local factor=$1 app_pid window info x y w h last="" now
     QT_SCALE_FACTOR=$factor QT_QPA_PLATFORM=xcb "$app" >"$x11_work/app.log" 2>&1 &
     app_pid=$!
     x11_pids+=("$app_pid")
@@ -37,13 +37,8 @@ measure() {
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$x11_work/client-$factor.png"
     readout=$(convert "$x11_work/client-$factor.png" -fill black +opaque white -trim \
         -format '%wx%h%O' info:)
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers Escape
-    ended() { [[ $(ps -o stat= -p "$app_pid" 2>/dev/null || echo Z) == Z* ]]; }
-    x11_wait_for "$x11_patience" ended || kill "$app_pid" 2>/dev/null
-    wait "$app_pid" || code=$?
-    x11_forget "$app_pid"
-    check "exit code after Esc at scale $factor" 0 "$code"
+    x11_close_with_esc "$window" "$app_pid"
+    check "exit code after Esc at scale $factor" 0 "$x11_exit_code"
 }
 
 measure 1

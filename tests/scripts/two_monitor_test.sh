@@ -14,7 +14,7 @@ source "$(dirname "$0")/checks.sh"
 
 # One layout: primary at $1, the other monitor at $2, the outer frame expected as $3.
 run_layout() {
-    local primary=$1 other=$2 expected=$3 app_pid window code=0
+    local primary=$1 other=$2 expected=$3 app_pid window
     x11_monitors "$primary" "$other"
     QT_QPA_PLATFORM=xcb "$app" >"$x11_work/app.log" 2>&1 &
     app_pid=$!
@@ -25,13 +25,8 @@ run_layout() {
     x11_wait_for "$x11_patience" settled
     check "primary at $primary, other at $other: outer frame (left top width height)" \
         "$expected" "$(x11_outer_rect "$window")"
-    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-    xdotool key --clearmodifiers Escape
-    ended() { [[ $(ps -o stat= -p "$app_pid" 2>/dev/null || echo Z) == Z* ]]; }
-    x11_wait_for "$x11_patience" ended || kill "$app_pid" 2>/dev/null
-    wait "$app_pid" || code=$?
-    x11_forget "$app_pid"
-    check "exit code after Esc" 0 "$code"
+    x11_close_with_esc "$window" "$app_pid"
+    check "exit code after Esc" 0 "$x11_exit_code"
 }
 
 run_layout 0,0 1920,0 "799 361 321 357"

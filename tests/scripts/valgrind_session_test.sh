@@ -73,18 +73,9 @@ wait_ticks 3
 click_at 232 212 # 按钮2 pauses
 click_at 80 212  # 按钮1 continues
 wait_ticks 1
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-xdotool key --clearmodifiers Escape
-
-ended() {
-    local state
-    state=$(ps -o stat= -p "$app_pid" 2>/dev/null) || return 0
-    [[ $state == Z* ]]
-}
-x11_wait_for 1200 ended || x11_fail "the program did not end after Esc"
-code=0
-wait "$app_pid" || code=$?
-x11_forget "$app_pid"
+# Under valgrind the end takes longer: up to two minutes.
+x11_close_with_esc "$window" "$app_pid" 1200 || x11_fail "the program did not end after Esc"
+code=$x11_exit_code
 
 grep -E 'ERROR SUMMARY|definitely lost|in use at exit' "$log"
 failures=0

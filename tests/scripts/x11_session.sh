@@ -35,6 +35,21 @@ x11_forget() {
     x11_pids=("${kept[@]}")
 }
 
+# Presses Esc in the window $1 of the program $2 and waits for the program to end, at most $3
+# tenths of a second (x11_patience if not given); then reaps it and sets x11_exit_code to its exit
+# status. A program that has not ended by then is killed, and the function returns 1.
+x11_close_with_esc() {
+    local window=$1 pid=$2 tenths=${3:-$x11_patience} ended=0
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers Escape
+    x11_gone() { [[ $(ps -o stat= -p "$pid" 2>/dev/null || echo Z) == Z* ]]; }
+    x11_wait_for "$tenths" x11_gone || { ended=1; kill "$pid" 2>/dev/null; }
+    x11_exit_code=0
+    wait "$pid" || x11_exit_code=$?
+    x11_forget "$pid"
+    return "$ended"
+}
+
 x11_fail() {
     echo "FAIL: $*" >&2
     exit 1
