@@ -1,22 +1,21 @@
 #!/usr/bin/env bash
 # Measures what the Linux program costs while it waits: CPU time and thread wake-ups over a quiet
 # stretch, idle (before the start click) and while timing runs (one tick a second).
-# Needs build/linux/velmora (cmake --workflow --preset linux) and Xvfb, xdotool.
+# Needs build/linux/velmora (cmake --workflow --preset linux) and what scripts/install-deps.sh
+# installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 exe=build/linux/velmora
 [ -x "$exe" ] || { echo "build $exe first: cmake --workflow --preset linux" >&2; exit 1; }
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-cleanup() { kill "$app" "$xvfb" 2>/dev/null || true; wait 2>/dev/null || true; }
-trap cleanup EXIT
-sleep 1
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$exe" &
+# A virtual display with a window manager, as the window tests use; stopped with the program.
+source tests/scripts/x11_session.sh
+x11_start 1920x1080
+QT_QPA_PLATFORM=xcb "$exe" &
 app=$!
-window=$(DISPLAY=$display timeout 10 xdotool search --sync --onlyvisible --name '^Velmora$' | head -n1)
+x11_pids+=("$app")
+window=$(x11_find_window "$app") || x11_fail "no Velmora window"
 # Let start-up settle, and the caret stop blinking as it does after a while without input.
 sleep "${settle:-12}"
 
@@ -41,6 +40,6 @@ measure() {
 
 measure idle
 # 按钮1 sits at 24,184 (112 x 56) in the client area.
-DISPLAY=$display xdotool mousemove --window "$window" 80 212 click 1
+xdotool mousemove --window "$window" 80 212 click 1
 sleep 0.2
 measure timing

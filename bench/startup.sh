@@ -1,37 +1,29 @@
 #!/usr/bin/env bash
-# Measures start-up of the Linux program: from exec to its window mapped on the X server, and
-# from Esc to the process gone. Needs build/linux/velmora, Xvfb and xdotool.
+# Measures how fast the Linux program ends: from Esc pressed in its window to the process gone.
+# (Exec to the window mapped is in bench/compare.sh, against the bare Qt window, and step by step
+# in bench/phases.sh.) Needs build/linux/velmora and what scripts/install-deps.sh installs.
+#
+#   bench/startup.sh [runs]      default 10
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
 exe=build/linux/velmora
 [ -x "$exe" ] || { echo "build $exe first: cmake --workflow --preset linux" >&2; exit 1; }
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null || true' EXIT
-sleep 1
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+# A virtual display with a window manager, as the window tests use.
+source tests/scripts/x11_session.sh
+x11_start 1920x1080
 
 ms() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
-shown=() ended=()
+ended=()
 for _ in $(seq "$runs"); do
-  t0=$(date +%s%N)
-  "$exe" 2>/dev/null &
+  QT_QPA_PLATFORM=xcb "$exe" 2>/dev/null &
   app=$!
-  # Polled, not --sync: that waits half a second between looks.
-  window=""
-  for _ in $(seq 2000); do
-    window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && break
-  done
-  shown+=("$(ms "$t0")")
-  t1=$(date +%s%N)
-  xdotool windowfocus --sync "$window" key Escape
-  wait "$app"
-  ended+=("$(ms "$t1")")
+  x11_pids+=("$app")
+  window=$(x11_find_window "$app") || x11_fail "no Velmora window"
+  t0=$(date +%s%N)
+  x11_close_with_esc "$window" "$app" || x11_fail "the program did not end on Esc"
+  ended+=("$(ms "$t0")")
 done
 summary() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {printf "median %d ms, best %d ms, worst %d ms", a[int((NR+1)/2)], a[1], a[NR]}'; }
-echo "exec to window shown:  $(summary "${shown[@]}")   ($runs runs)"
-echo "Esc to process ended:  $(summary "${ended[@]}")"
+echo "Esc to process ended:  $(summary "${ended[@]}")   ($runs runs)"

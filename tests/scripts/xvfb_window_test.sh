@@ -56,6 +56,8 @@ check "maximise among the allowed actions" "no" "$(grep -q MAXIMIZE <<<"$actions
 check "minimise among the allowed actions" "yes" "$(grep -q _NET_WM_ACTION_MINIMIZE <<<"$actions" && echo yes || echo no)"
 check "close among the allowed actions" "yes" "$(grep -q _NET_WM_ACTION_CLOSE <<<"$actions" && echo yes || echo no)"
 check "title" '_NET_WM_NAME(UTF8_STRING) = "Velmora"' "$(xprop -id "$window" _NET_WM_NAME)"
+# The program's own icon, compiled into it, handed to the window manager.
+check "window icon" "Icon (128 x 128):" "$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon (128 x 128):')"
 
 # A double click on the title bar, which maximises a window that allows it.
 read -r left top _ _ <<<"$(x11_outer_rect "$window")"
