@@ -9,9 +9,9 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -56,8 +56,7 @@ Qt::WindowFlags flagsOf(const WindowLook& look) {
 
 // The window's icon, decoded by the toolkit's own PNG reader. A reader left to decide the format
 // first loads every image-format plugin installed (and the libraries they need) to ask each
-// whether it reads PNG too: a few milliseconds of start-up and memory for formats the program
-// never shows.
+// whether it reads PNG too: start-up time and memory for formats the program never shows.
 QIcon windowIcon() {
     QImageReader reader(QStringLiteral(":/DEFAULT_ICON.png"), "png");
     reader.setAutoDetectImageFormat(false);
