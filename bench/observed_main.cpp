@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
     });
     rt::qt::QtPlatform platform;
     rt::attachPlatform(&platform);
-    const std::int32_t code = programMain();
+    const std::int32_t code = rt::guarded(programMain);
     endProgram(static_cast<std::uint32_t>(code));
     return code;
 }
