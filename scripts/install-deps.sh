@@ -11,7 +11,7 @@ packages=(
   # the fuzz target of the text routines: clang and its libFuzzer runtime
   clang libclang-rt-14-dev
   # Linux back end
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins libgl-dev libfontconfig-dev
   # real windows for the back-end tests: a virtual X server, a window manager that draws frames,
   # and a CJK font so the captions draw as characters instead of boxes
   xvfb openbox x11-utils xdotool fonts-wqy-microhei

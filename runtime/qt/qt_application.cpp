@@ -2,6 +2,10 @@
 
 #include "runtime/platform.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <system_error>
+
 namespace rt::qt {
 
 namespace {
@@ -25,6 +29,22 @@ int& beforeToolkit(int& argc) {
 }
 
 } // namespace
+
+FontConfigWarmUp::FontConfigWarmUp() {
+    try {
+        // A failed load is left for the toolkit to meet and report when it loads the
+        // configuration itself, as it would without this thread.
+        loader_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the toolkit loads the configuration on the main thread, as ever.
+    }
+}
+
+FontConfigWarmUp::~FontConfigWarmUp() {
+    if (loader_.joinable()) {
+        loader_.join();
+    }
+}
 
 Application::Application() : QApplication(beforeToolkit(fixedArgc), fixedArgv) {}
 

@@ -8,9 +8,28 @@
 
 #include <QApplication>
 
+#include <thread>
+
 namespace rt::qt {
 
-class Application final : public QApplication {
+// Loads the font configuration on a thread of its own while the toolkit starts up on the main
+// thread. Reading the configuration (dozens of XML files and the font caches) takes milliseconds
+// that the window would wait for before it is mapped; the toolkit's connection to the display and
+// its keyboard map take longer, so by the time the toolkit asks for the configuration it is there. The library hands every caller the one configuration it loaded, so the fonts are the
+// same as without this. Joined when the application object goes.
+class FontConfigWarmUp {
+  public:
+    FontConfigWarmUp();
+    ~FontConfigWarmUp();
+    FontConfigWarmUp(const FontConfigWarmUp&) = delete;
+    FontConfigWarmUp& operator=(const FontConfigWarmUp&) = delete;
+
+  private:
+    std::thread loader_;
+};
+
+// The warm-up is the first base, so it starts before the toolkit's constructor runs.
+class Application final : private FontConfigWarmUp, public QApplication {
   public:
     // The program reads no command line: Qt is handed the program's name alone, so none of its
     // own options (-stylesheet, -reverse, -platformpluginpath...) can change the window or load
