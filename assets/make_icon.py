@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws Velmora's stopwatch icon and writes every picture of it that the builds install:
 
-    assets/velmora.png        128x128 RGBA, the Linux window's icon
-    assets/velmora.ico        one 128x128 32-bit image: the Windows resource DEFAULT_ICON
+    assets/velmora.ico        one 128x128 32-bit image: the resource DEFAULT_ICON, the window's
+                              icon on both builds
     assets/velmora-shell.ico  16, 32, 48 (DIB) and 256 (PNG) pixels: the Windows shell's icon
     assets/hicolor/NxN.png    16 to 256 pixels for the freedesktop hicolor theme
     assets/velmora.svg        the same drawing as vectors, for hicolor/scalable
@@ -218,7 +218,6 @@ def write(path, data):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     renders = {size: render(size) for size in sorted(set(THEME_SIZES) | set(SHELL_SIZES))}
-    write(os.path.join(here, "velmora.png"), png_bytes(renders[SIZE]))
     write(os.path.join(here, "velmora.ico"), ico_bytes([(SIZE, dib_bytes(renders[SIZE]))]))
     # The shell shows 256 from a PNG image (as Windows' own icons do) and the small sizes from DIBs.
     write(os.path.join(here, "velmora-shell.ico"),

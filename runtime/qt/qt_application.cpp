@@ -4,6 +4,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <new>
 #include <system_error>
 
 namespace rt::qt {
@@ -36,7 +37,9 @@ FontConfigWarmUp::FontConfigWarmUp() {
         // configuration itself, as it would without this thread.
         loader_ = std::thread([] { FcInit(); });
     } catch (const std::system_error&) {
-        // No thread to spare: the toolkit loads the configuration on the main thread, as ever.
+        // No thread to spare, or no memory for one: the toolkit loads the configuration on the
+        // main thread, as ever.
+    } catch (const std::bad_alloc&) {
     }
 }
 

@@ -8,11 +8,12 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResource>
 #include <QScreen>
 #include <QWindow>
 
@@ -20,6 +21,7 @@
 #include <cassert>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -54,19 +56,54 @@ Qt::WindowFlags flagsOf(const WindowLook& look) {
     return flags;
 }
 
-// The window's icon, decoded by the toolkit's own PNG reader. A reader left to decide the format
-// first loads every image-format plugin installed (and the libraries they need) to ask each
-// whether it reads PNG too: start-up time and memory for formats the program never shows.
+// The program's icon resource ":/DEFAULT_ICON" is an icon file holding one 128 x 128 image of 32
+// bits per pixel: a device-independent bitmap of straight-alpha BGRA rows, bottom row first. The
+// window's icon is taken from those pixels where they lie in the executable: nothing to
+// decompress or decode, and no image-format plugin asked about a format.
+std::uint32_t littleEndian(const uchar* at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = (value << 8) | at[i];
+    }
+    return value;
+}
+
 QIcon windowIcon() {
-    QImageReader reader(QStringLiteral(":/DEFAULT_ICON.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        std::fprintf(stderr, "velmora: the window icon could not be read: %s\n",
-                     qPrintable(reader.errorString()));
+    constexpr int kSide = 128;
+    constexpr std::uint64_t kDirectory = 6;
+    constexpr std::uint64_t kEntry = 16;
+    constexpr std::uint64_t kHeader = 40;
+    constexpr std::uint64_t kPixels = std::uint64_t{kSide} * kSide * 4;
+    const QResource resource(QStringLiteral(":/DEFAULT_ICON"));
+    const QByteArray file = resource.uncompressedData();
+    const auto* bytes = reinterpret_cast<const uchar*>(file.constData());
+    const auto size = static_cast<std::uint64_t>(file.size());
+    const char* problem = nullptr;
+    std::uint64_t offset = 0;
+    if (size < kDirectory + kEntry) {
+        problem = "no icon file there";
+    } else if (littleEndian(bytes, 2) != 0 || littleEndian(bytes + 2, 2) != 1 ||
+               littleEndian(bytes + 4, 2) < 1) {
+        problem = "not an icon file";
+    } else if (offset = littleEndian(bytes + kDirectory + 12, 4);
+               offset + kHeader + kPixels > size) {
+        problem = "the image runs past the end of the file";
+    } else {
+        const uchar* header = bytes + offset;
+        if (littleEndian(header, 4) != kHeader || littleEndian(header + 4, 4) != kSide ||
+            littleEndian(header + 8, 4) != 2 * kSide || littleEndian(header + 14, 2) != 32 ||
+            littleEndian(header + 16, 4) != 0) {
+            problem = "its first image is not an uncompressed 128 x 128 bitmap of 32 bits";
+        }
+    }
+    if (problem != nullptr) {
+        std::fprintf(stderr, "velmora: the window icon could not be read: %s\n", problem);
         return {};
     }
-    return QIcon(QPixmap::fromImage(image));
+    // Read as RGBA bytes, then red and blue swapped: right on any byte order.
+    const QImage stored(bytes + offset + kHeader, kSide, kSide, kSide * 4,
+                        QImage::Format_RGBA8888);
+    return QIcon(QPixmap::fromImage(stored.rgbSwapped().mirrored()));
 }
 
 std::optional<std::pair<Key, Modifiers>> keyOf(const QKeyEvent& event) {

@@ -29,8 +29,16 @@ TEST_F(QtTest, WindowIsFixedCentredTitledAndFramedAsAsked) {
                                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                          Qt::WindowCloseButtonHint);
     EXPECT_EQ(rt::qt::toGbk(window->windowTitle()), "Velmora");
-    EXPECT_TRUE(window->windowIcon().availableSizes().contains(QSize(128, 128)))
-        << "the program's icon is not compiled in";
+    // The icon's pixels, taken from the icon file compiled in, are the drawing's own: the theme's
+    // PNG of that size is another copy of the drawing. Premultiplied on both sides, as a pixmap
+    // holds them.
+    const QImage icon = window->windowIcon().pixmap(QSize(128, 128)).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    const QImage drawing = QImage(QStringLiteral(VELMORA_ASSETS "/hicolor/128x128.png"))
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(drawing.isNull());
+    EXPECT_TRUE(icon == drawing)
+        << "the icon is missing, upside down or has its red and blue swapped";
     EXPECT_TRUE(window->autoFillBackground());
     EXPECT_EQ(window->palette().color(QPalette::Window), QColor(0x50, 0x50, 0x58))
         << "the client area is not in the colour of button faces";
