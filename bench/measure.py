@@ -426,7 +426,9 @@ def compare(args):
     else:
         log("GNOME Clocks is not installed: its column is left out")
     rounds = 1 if args.quick and args.rounds is None else (args.rounds or 5)
-    starts = 1 if args.quick else 4
+    # More launches on Linux, where one takes a few tenths of a second, than under Wine.
+    starts = 1 if args.quick else 14
+    wine_starts = 1 if args.quick else 4
 
     x = XSession()
     watch = MapWatch()
@@ -461,12 +463,14 @@ def compare(args):
             # Start-up alone, a few more times, the programs taking turns: one launch on a
             # shared machine can take half as long again as the next, so each round's figure
             # is the median of all its launches.
-            log(f"round {r + 1}/{rounds}: {starts} more launches of each")
+            log(f"round {r + 1}/{rounds}: {starts} more launches of each on Linux, "
+                f"{wine_starts} under Wine")
             for i in range(starts):
                 for name, argv, _, title in (order if i % 2 else order[::-1]):
                     results[name][-1].setdefault("starts", []).append(launch_to_mapped(
                         lambda: spawn(argv, stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL), watch, title))
+            for i in range(wine_starts):
                 for name, exe in (worder if i % 2 else worder[::-1]):
                     wresults[name][-1].setdefault("starts", []).append(launch_to_mapped(
                         lambda: wine.run([exe], stdout=subprocess.DEVNULL), watch))
@@ -548,7 +552,8 @@ def compare(args):
         "Ratio", "Goal", ""]
     print(f"Velmora against the bare Qt 6 window (Linux rows) and the bare Win32 window (Wine "
           f"rows), {rounds} interleaved round(s){', quick' if args.quick else ''}: median "
-          f"(range). Exec to mapped: each round's figure is the median of {1 + starts} launches.")
+          f"(range). Exec to mapped: each round's figure is the median of {1 + starts} launches "
+          f"on Linux and {1 + wine_starts} under Wine.")
     print("| " + " | ".join(head) + " |")
     print("|" + "---|" * len(head))
     for r in rows:
