@@ -101,8 +101,7 @@ QIcon windowIcon() {
         return {};
     }
     // Read as RGBA bytes, then red and blue swapped: right on any byte order.
-    const QImage stored(bytes + offset + kHeader, kSide, kSide, kSide * 4,
-                        QImage::Format_RGBA8888);
+    const QImage stored(bytes + offset + kHeader, kSide, kSide, kSide * 4, QImage::Format_RGBA8888);
     return QIcon(QPixmap::fromImage(stored.rgbSwapped().mirrored()));
 }
 

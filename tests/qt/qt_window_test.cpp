@@ -32,8 +32,10 @@ TEST_F(QtTest, WindowIsFixedCentredTitledAndFramedAsAsked) {
     // The icon's pixels, taken from the icon file compiled in, are the drawing's own: the theme's
     // PNG of that size is another copy of the drawing. Premultiplied on both sides, as a pixmap
     // holds them.
-    const QImage icon = window->windowIcon().pixmap(QSize(128, 128)).toImage().convertToFormat(
-        QImage::Format_ARGB32_Premultiplied);
+    const QImage icon = window->windowIcon()
+                            .pixmap(QSize(128, 128))
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage drawing = QImage(QStringLiteral(VELMORA_ASSETS "/hicolor/128x128.png"))
                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_FALSE(drawing.isNull());
