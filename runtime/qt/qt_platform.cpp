@@ -101,8 +101,9 @@ QIcon windowIcon() {
         return {};
     }
     // Read as RGBA bytes, then red and blue swapped: right on any byte order.
-    const QImage stored(bytes + offset + kHeader, kSide, kSide, kSide * 4, QImage::Format_RGBA8888);
-    return QIcon(QPixmap::fromImage(stored.rgbSwapped().mirrored()));
+    constexpr qsizetype kRowBytes = qsizetype{kSide} * 4;
+    const QImage stored(bytes + offset + kHeader, kSide, kSide, kRowBytes, QImage::Format_RGBA8888);
+    return {QPixmap::fromImage(stored.rgbSwapped().mirrored())};
 }
 
 std::optional<std::pair<Key, Modifiers>> keyOf(const QKeyEvent& event) {
