@@ -3,7 +3,7 @@
 # one interleaved run on a virtual X display (Xvfb + openbox; Wine for the Windows rows), printed
 # as a table: medians, ranges and ratios beside the goals.
 #
-#   bench/compare.sh [--rounds N] [--quick]      default 5 rounds, about 13 minutes;
+#   bench/compare.sh [--rounds N] [--quick]      default 5 rounds, about 18 minutes;
 #                                                --quick: one round with 2 s stretches
 #
 # Needs what scripts/install-deps.sh installs. Measures only: nothing here fails on a figure.

@@ -426,9 +426,12 @@ def compare(args):
     else:
         log("GNOME Clocks is not installed: its column is left out")
     rounds = 1 if args.quick and args.rounds is None else (args.rounds or 5)
-    # More launches on Linux, where one takes a few tenths of a second, than under Wine.
-    starts = 1 if args.quick else 14
-    wine_starts = 1 if args.quick else 4
+    # Start-up times spread widely from one launch to the next, under Wine with a long tail:
+    # each round's figure is the median of many launches, so that the ratio of the two programs
+    # says more than which of them drew the slower launches. A Linux launch costs a few tenths
+    # of a second, one under Wine about a second.
+    starts = 1 if args.quick else 39
+    wine_starts = 1 if args.quick else 14
 
     x = XSession()
     watch = MapWatch()

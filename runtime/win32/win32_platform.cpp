@@ -300,12 +300,10 @@ bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect 
     // The system DPI is out of date where the user changed the primary's scale since signing in.
     applyDpi(e, dpiOfWindow(hwnd, dpi_), nullptr);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (bigIcon_ != nullptr) {
-        SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-    }
-    if (smallIcon_ != nullptr) {
-        SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-    }
+    // The icons come with the window class and nowhere else: the title bar and the task bar
+    // take them from there. Handing the same icons over again with WM_SETICON changes nothing
+    // on screen, yet under Wine each one has the desktop's copy of both icons built and sent to
+    // the display again, while the window is still on its way to the screen.
     return true;
 }
 
