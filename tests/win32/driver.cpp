@@ -888,7 +888,17 @@ void scenarioMinimise(const char* program) {
             return IsIconic(app.window) == FALSE && rectText(outer) == "799,361 321x357";
         });
     checkTrue("restored", IsIconic(app.window) == FALSE && IsWindowVisible(app.window));
-    checkText("restored in place", "799,361 321x357", rectText(outer));
+    std::string restoredAt = rectText(outer);
+    if (restoredAt != "799,361 321x357") {
+        // Where the system had the monitor at that moment, to tell a window put back in the wrong
+        // place from a monitor that was briefly the wrong size.
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoW(MonitorFromWindow(app.window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            restoredAt += " on a monitor of " + rectText(monitor.rcMonitor);
+        }
+    }
+    checkText("restored in place", "799,361 321x357", restoredAt);
     waitUntil([&] { return app.focus() == app.edit; });
     checkTrue("restored: the focus returns to the edit box", app.focus() == app.edit);
     const long long whenRestored = secondsShown(textOf(app.edit));
