@@ -426,10 +426,8 @@ def compare(args):
     else:
         log("GNOME Clocks is not installed: its column is left out")
     rounds = 1 if args.quick and args.rounds is None else (args.rounds or 5)
-    # Start-up times spread widely from one launch to the next, under Wine with a long tail:
-    # each round's figure is the median of many launches, so that the ratio of the two programs
-    # says more than which of them drew the slower launches. A Linux launch costs a few tenths
-    # of a second, one under Wine about a second.
+    # Launches per round beyond the first (see below); Wine's are long-tailed but cost about a
+    # second each, a Linux one a few tenths.
     starts = 1 if args.quick else 39
     wine_starts = 1 if args.quick else 14
 
@@ -463,7 +461,7 @@ def compare(args):
             for name, exe in worder[r % 3:] + worder[:r % 3]:
                 log(f"round {r + 1}/{rounds}: {name} under Wine")
                 wresults[name].append(wine_run(wine, exe, watch))
-            # Start-up alone, a few more times, the programs taking turns: one launch on a
+            # Start-up alone, many more times, the programs taking turns: one launch on a
             # shared machine can take half as long again as the next, so each round's figure
             # is the median of all its launches.
             log(f"round {r + 1}/{rounds}: {starts} more launches of each on Linux, "
