@@ -11,7 +11,9 @@
 # The prefix is set up as a Windows system with East Asian support is: the UI fonts link to a
 # CJK font (here WenQuanYi Micro Hei from Debian's fonts-wqy-microhei), so that DEFAULT_GUI_FONT
 # draws Chinese captions instead of empty boxes while the program stays on DEFAULT_GUI_FONT.
-set -euo pipefail
+set -Eeuo pipefail
+# Whatever step fails says so: a session that cannot start is never a silent failure.
+trap 'echo "wine-session.sh: ${command:-?} failed at line $LINENO (exit $?)" >&2' ERR
 
 if [ $# -ne 2 ]; then
   echo "usage: wine-session.sh prefix|start|env|stop BUILD_DIR" >&2
@@ -41,8 +43,15 @@ wine_env() {
 
 # Runs a Wine tool for the prefix: no display, output to the log, and without the lock's
 # descriptor, which a wineserver left running would otherwise hold on to.
+# A tool that fails shows the end of the log with it.
 offscreen() {
-  (unset DISPLAY; "$@") >>"$session/wineboot.log" 2>&1 9>&-
+  local status=0
+  (unset DISPLAY; "$@") >>"$session/wineboot.log" 2>&1 9>&- || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "wine-session.sh: '$*' failed (exit $status); the end of its log:" >&2
+    tail -n 30 "$session/wineboot.log" >&2
+  fi
+  return "$status"
 }
 
 make_prefix() {
@@ -60,7 +69,13 @@ make_prefix() {
   rm -rf "$prefix"
   : >"$session/wineboot.log"
   # wineboot shows no window of its own when there is no display to show it on.
-  offscreen wineboot -i
+  if ! offscreen wineboot -i; then
+    # Once more from nothing, with no server of the failed attempt left behind.
+    echo "wine-session.sh: making the prefix once more" >&2
+    offscreen wineserver -k || true
+    rm -rf "$prefix"
+    offscreen wineboot -i
+  fi
   offscreen wineserver -w
   mkdir -p "$prefix/drive_c/windows/Fonts"
   # Wine's own faces (Tahoma behind DEFAULT_GUI_FONT, Marlett for the title-bar boxes) from
