@@ -42,8 +42,8 @@ wine_env() {
 }
 
 # Runs a Wine tool for the prefix: no display, output to the log, and without the lock's
-# descriptor, which a wineserver left running would otherwise hold on to.
-# A tool that fails shows the end of the log with it.
+# descriptor, which a wineserver left running would otherwise hold on to. A tool that fails
+# shows the end of the log with it.
 offscreen() {
   local status=0
   (unset DISPLAY; "$@") >>"$session/wineboot.log" 2>&1 9>&- || status=$?
