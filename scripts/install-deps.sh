@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need from Debian 12's own archive.
-# Safe to run again: apt-get skips what is already there.
+# Installs everything the build and the tests need from Debian's own archive, on Debian 12
+# (bookworm) or 13 (trixie). Safe to run again: apt-get skips what is already there.
+#
+# Every package is looked up before any is installed: on a release whose archive lacks one of
+# them, the script names each one it could not find and installs nothing.
 set -euo pipefail
 
 packages=(
-  # toolchain and build
-  build-essential cmake ninja-build pkg-config
+  # toolchain and build; `file` is what CPack's .deb generator reads the binaries' kind with
+  build-essential cmake ninja-build pkg-config file
   # tests of the core and the program
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
-  # the fuzz target of the text routines: clang and its libFuzzer runtime
-  clang libclang-rt-14-dev
+  # the fuzz target of the text routines: clang and its libFuzzer runtime (the release's default
+  # clang and the runtime of that same version)
+  clang libclang-rt-dev
   # Linux back end
   qt6-base-dev qt6-qpa-plugins libgl-dev libfontconfig-dev
   # real windows for the back-end tests: a virtual X server, a window manager that draws frames,
@@ -33,7 +37,21 @@ packages=(
   # benchmarks (bench/compare.sh, bench/timing.sh): the driver, a clock moved while timing, and
   # the X library the watcher of mapped windows is built on
   python3 faketime libxcb1-dev
+  # a fresh root of the other Debian release to run the tests in (scripts/test-in-debian.sh)
+  debootstrap
+  # ps, which the window tests watch the program's state with; a minimal system lacks it
+  procps
 )
+
+release=unknown
+if [ -r /etc/os-release ]; then
+  # shellcheck disable=SC1091
+  release=$(. /etc/os-release && echo "${ID:-?} ${VERSION_ID:-${VERSION_CODENAME:-?}}")
+fi
+case "$release" in
+"debian 12" | "debian 13") ;;
+*) echo "install-deps.sh: this is '$release'; the package names below are those of Debian 12 and 13" >&2 ;;
+esac
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
@@ -46,6 +64,18 @@ done
 if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
+  # A package the archive does not have would stop apt-get half-way through a long list: look
+  # every one up first and name all that are not there.
+  unknown=()
+  for p in "${missing[@]}"; do
+    candidate=$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+    if [ -z "$candidate" ] || [ "$candidate" == "(none)" ]; then unknown+=("$p"); fi
+  done
+  if [ "${#unknown[@]}" -gt 0 ]; then
+    echo "install-deps.sh: $release: the archive has no package named: ${unknown[*]}" >&2
+    echo "install-deps.sh: nothing was installed" >&2
+    exit 1
+  fi
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
