@@ -5,13 +5,15 @@
 // and ends with status 255; never std::terminate, never a crash.
 //
 // A tick's allocations are those from its delivery to the delivery of the next one. The ticks
-// come every millisecond here (the platform timer is re-armed faster than the program asked),
-// so that a run to the third tick takes no time; each refusal ends its process, so each runs in
-// a death test of its own.
+// come back to back here: as each is delivered, the timer clock moves on by the one-second period
+// and the platform timer wakes the core at once, so that a run to the third tick takes no time
+// and no wait of the test's own falls between two ticks. Each refusal ends its process, so each
+// runs in a death test of its own.
 #include "qt_report_run.h"
 
 #include <QMessageBox>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,10 +24,17 @@ constexpr int kRefusedTick = 3;
 
 class QtOutOfMemory : public QtTest {
   protected:
-    // Starts timing, with the platform timer expiring every millisecond.
+    // The next expiry of the program's one-second timer falls due now, and the core is woken
+    // to take it. Neither step allocates: it adds nothing to the allocations of a tick.
+    void bringNextTickNow() {
+        platform.shiftClockForTesting(std::chrono::seconds(1));
+        platform.armTimer(rt::elementOf(时钟1), 0);
+    }
+
+    // Starts timing, each tick bringing the next at once (see bringNextTickNow).
     void startFastTicks() {
         clickOn(按钮1);
-        platform.armTimer(rt::elementOf(时钟1), 1);
+        bringNextTickNow();
     }
 
     // The allocations of the third tick, in this process.
@@ -37,6 +46,7 @@ class QtOutOfMemory : public QtTest {
             if (event != Event::tick) {
                 return;
             }
+            bringNextTickNow();
             if (++ticks == kRefusedTick) {
                 rt::testing::traceAllocations(0);
             } else if (ticks == kRefusedTick + 1) {
@@ -57,6 +67,9 @@ class QtOutOfMemory : public QtTest {
         bool clickDropped = false;
         int ticks = 0;
         rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery d) {
+            if (event == Event::tick) {
+                bringNextTickNow(); // while the box is up too: expiries keep coming, dropped
+            }
             if (run.boxUp) {
                 deliveredWhileUp += d == rt::testing::Delivery::delivered ? 1 : 0;
                 clickDropped |= event == Event::click && d == rt::testing::Delivery::dropped;
@@ -73,7 +86,7 @@ class QtOutOfMemory : public QtTest {
             }
         };
         run.behindBox = [&] { clickBehindTheBox(widgetOf(按钮2)); };
-        run.holdMs = 100; // a hundred expiries of the fast timer, none of which may reach onTick
+        run.holdMs = 100; // expiries back to back all the while, none of which may reach onTick
         run.problems = [&](QMessageBox& box) {
             // The size asked for is known once the request has been refused.
             const std::size_t bytes = rt::testing::allocationSize(n);

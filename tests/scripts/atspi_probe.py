@@ -39,6 +39,15 @@ def check(what, expected, actual):
         failures += 1
 
 
+def check_one_of(what, accepted, actual):
+    global failures
+    if actual in accepted:
+        print(f"ok: {what}: {actual!r}")
+    else:
+        print(f"FAIL: {what}: expected one of {accepted!r}, got {actual!r}", file=sys.stderr)
+        failures += 1
+
+
 def wait_for(what, test):
     """Polls test() until it gives a true value, at most WAIT_S seconds; returns that value."""
     deadline = time.monotonic() + WAIT_S
@@ -125,7 +134,10 @@ def main():
     check("readout enabled", True, enabled(readout))
     check("readout text at start", "", text_of(readout))
     for name, node in ((START, start), (PAUSE, pause)):
-        check(f"{name} role", "push button", node.get_role_name())
+        # The role is the push button's; AT-SPI names it "push button" up to 2.54 (Debian 12)
+        # and "button" from 2.56 on (Debian 13).
+        check(f"{name} role", Atspi.Role.PUSH_BUTTON, node.get_role())
+        check_one_of(f"{name} role name", ("push button", "button"), node.get_role_name())
         check(f"{name} enabled at start", True, enabled(node))
 
     # Start, as a screen reader's user does it.

@@ -109,5 +109,10 @@ left=$(while read -r f; do [ -e "$f" ] && echo "$f"; done <<<"$files")
 check "files left behind" "" "$left"
 check "its doc folder left behind" no "$([ -e /usr/share/doc/velmora ] && echo yes || echo no)"
 
-echo "deb: $failures failure(s)"
+release="$(. /etc/os-release && echo "$PRETTY_NAME") ($(cat /etc/debian_version))"
+if [ "$failures" -eq 0 ]; then
+    echo "deb: $(basename "$deb"), built on $release, installed with apt, started and purged there"
+else
+    echo "deb: $(basename "$deb") on $release: $failures failure(s)"
+fi
 [ "$failures" -eq 0 ]

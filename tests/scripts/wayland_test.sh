@@ -63,14 +63,15 @@ x11_pids+=("$app_pid")
 timeout 120 /usr/bin/python3 "$here/atspi_probe.py" "$app_pid" || failures=$((failures + 1))
 kill -0 "$app_pid" 2>/dev/null || x11_fail "the program ended: $(grep -v '^\[' "$log" | tail -n 20)"
 
-# The last word the program said of each, as the compositor heard it.
+# The last word the program said of each, as the compositor heard it. The debug log names an
+# object interface@id up to libwayland 1.22 (Debian 12) and interface#id from 1.23 (Debian 13).
 last() { grep -o -- "-> $1([^)]*)" "$log" | tail -n1 | sed 's/.*(\(.*\))/\1/'; }
-check "title" '"Velmora"' "$(last 'xdg_toplevel@[0-9]*\.set_title')"
+check "title" '"Velmora"' "$(last 'xdg_toplevel[@#][0-9]*\.set_title')"
 check "window geometry (x, y, width, height)" "0, 0, 321, 357" \
-    "$(last 'xdg_surface@[0-9]*\.set_window_geometry')"
+    "$(last 'xdg_surface[@#][0-9]*\.set_window_geometry')"
 # Qt gives these for the client area, without its decorations; equal, they make the size fixed.
-min=$(last 'xdg_toplevel@[0-9]*\.set_min_size')
-max=$(last 'xdg_toplevel@[0-9]*\.set_max_size')
+min=$(last 'xdg_toplevel[@#][0-9]*\.set_min_size')
+max=$(last 'xdg_toplevel[@#][0-9]*\.set_max_size')
 check "fixed size: the maximum size is the minimum size" "$min" "$max"
 
 # The compositor's picture: everything that is not the plain background is the window.
