@@ -38,8 +38,12 @@ trap finish EXIT
 # shellcheck source=/dev/null
 source <("$session" env "$build")
 # The display's DPI, read by each program as it starts; the session's prefix has none of its own.
+# A scale is taken as the server starts (as Windows takes it at sign-in): the server is ended
+# once the setting is written.
 if [ "$scale" != 1 ]; then
   wine reg add "$desktop" /v LogPixels /t REG_DWORD /d $((96 * scale)) /f >/dev/null 2>&1
+  wineserver -k
+  wineserver -w
 fi
 
 mkdir -p "$root/docs"

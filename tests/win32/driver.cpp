@@ -1114,98 +1114,74 @@ void scenarioInstalled(const char* program) {
     checkBits("exit code after Esc", 0, app.exitCode(kPatienceMs));
 }
 
-// The display's DPI setting for the programs the driver starts from now on (each process reads it
-// when it starts), put back as it was when the driver is done with it.
-class DisplayDpi {
-  public:
-    explicit DisplayDpi(DWORD dpi) {
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
-                            KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &key_,
-                            nullptr) != ERROR_SUCCESS) {
-            giveUp("cannot open HKCU\\Control Panel\\Desktop");
-        }
-        DWORD size = sizeof old_;
-        had_ = RegQueryValueExW(key_, L"LogPixels", nullptr, nullptr,
-                                reinterpret_cast<BYTE*>(&old_), &size) == ERROR_SUCCESS;
-        set(dpi);
-    }
-    DisplayDpi(const DisplayDpi&) = delete;
-    DisplayDpi& operator=(const DisplayDpi&) = delete;
-    ~DisplayDpi() {
-        if (had_) {
-            set(old_);
-        } else {
-            RegDeleteValueW(key_, L"LogPixels");
-        }
-        RegCloseKey(key_);
-    }
-
-  private:
-    void set(DWORD dpi) {
-        RegSetValueExW(key_, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
-                       sizeof dpi);
-    }
-    HKEY key_ = nullptr;
-    DWORD old_ = 0;
-    bool had_ = false;
-};
-
 // At 144 and 192 DPI (150 % and 200 %) the window is laid out as at 96 DPI, every place and size
 // scaled: centred on the 1920 x 1080 screen by its 96-DPI measure (1280 x 720, 960 x 540), and its
-// line of text as much higher. The driver reads physical pixels (it is per-monitor aware itself).
+// line of text that of the default GUI font at that DPI. The session runs at the DPI named by
+// VELMORA_SCALED_DPI: a display's scale is the one the session started with (Windows takes a new
+// one at the next sign-in, Wine with a fresh server), so tests/win32/scaled_test.sh sets it and
+// starts the session afresh for each. The driver reads physical pixels (it is per-monitor aware
+// itself).
 void scenarioScaled(const char* program) {
-    // The default GUI font's line at 96 DPI, as the driver (started at 96 DPI) has it.
-    int lineHeight96 = 0;
-    if (HDC dc = GetDC(nullptr)) {
-        const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        lineHeight96 = metrics.tmHeight;
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-    }
-    // Refused where the process's awareness is settled already; what counts is the result.
-    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    checkTrue("the driver reads physical pixels",
-              GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()) !=
-                  DPI_AWARENESS_UNAWARE);
     struct ScaleCase {
-        DWORD dpi;
+        UINT dpi;
         const char* outer;
         const char* start;
         const char* pause;
         const char* edit;
     };
-    for (const ScaleCase& c :
-         {ScaleCase{144, "719,272 482x536", "36,276 168x84", "264,276 168x84", "24,96 420x132"},
-          ScaleCase{192, "638,182 642x714", "48,368 224x112", "352,368 224x112",
-                    "32,128 560x176"}}) {
-        const std::string at = " at " + std::to_string(c.dpi) + " DPI";
-        App app;
-        {
-            const DisplayDpi dpi(c.dpi);
-            launch(app, program);
+    constexpr ScaleCase kCases[] = {
+        {144, "719,272 482x536", "36,276 168x84", "264,276 168x84", "24,96 420x132"},
+        {192, "638,182 642x714", "48,368 224x112", "352,368 224x112", "32,128 560x176"},
+    };
+    const char* asked = std::getenv("VELMORA_SCALED_DPI");
+    const UINT dpi = asked != nullptr ? static_cast<UINT>(std::strtoul(asked, nullptr, 10)) : 0;
+    const ScaleCase* c = nullptr;
+    for (const ScaleCase& candidate : kCases) {
+        if (candidate.dpi == dpi) {
+            c = &candidate;
         }
-        RECT outer{};
-        GetWindowRect(app.window, &outer);
-        checkText("outer rectangle, scaled, centred" + at, c.outer, rectText(outer));
-        checkText("button 1 place" + at, c.start, rectText(placeOf(app.start)));
-        checkText("button 2 place" + at, c.pause, rectText(placeOf(app.pause)));
-        checkText("edit box place" + at, c.edit, rectText(placeOf(app.edit)));
-        RECT line{};
-        GetClientRect(app.edit, &line);
-        const int lineHeight = line.bottom - line.top;
-        const int expected = MulDiv(lineHeight96, static_cast<int>(c.dpi), 96);
-        checkTrue("the readout's line as much higher as the DPI (" + std::to_string(expected) +
-                      ", give or take the font's rounding)" + at,
-                  lineHeight >= expected - 2 && lineHeight <= expected + 2,
-                  std::to_string(lineHeight));
-        click(app.start);
-        checkTrue("a click at the scaled place starts the count" + at,
-                  waitForCount(app, 1) >= 0);
-        pressKey(VK_ESCAPE);
-        checkBits("exit code after Esc" + at, 0, app.exitCode(kPatienceMs));
     }
+    if (c == nullptr) {
+        giveUp("VELMORA_SCALED_DPI names no DPI of the table (144 or 192): " +
+               std::string(asked != nullptr ? asked : "unset"));
+    }
+    const std::string at = " at " + std::to_string(c->dpi) + " DPI";
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    checkTrue("the driver reads physical pixels",
+              GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()) ==
+                  DPI_AWARENESS_PER_MONITOR_AWARE);
+    if (GetDpiForSystem() != c->dpi) {
+        giveUp("the session runs at " + std::to_string(GetDpiForSystem()) + " DPI, not" + at);
+    }
+    // The default GUI font's line at this DPI, as the driver's own stock font has it.
+    int lineHeight = 0;
+    if (HDC dc = GetDC(nullptr)) {
+        const HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        lineHeight = metrics.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(nullptr, dc);
+    }
+
+    App app;
+    launch(app, program);
+    checkBits("the window's DPI" + at, c->dpi, GetDpiForWindow(app.window));
+    RECT outer{};
+    GetWindowRect(app.window, &outer);
+    checkText("outer rectangle, scaled, centred" + at, c->outer, rectText(outer));
+    checkText("button 1 place" + at, c->start, rectText(placeOf(app.start)));
+    checkText("button 2 place" + at, c->pause, rectText(placeOf(app.pause)));
+    checkText("edit box place" + at, c->edit, rectText(placeOf(app.edit)));
+    RECT line{};
+    GetClientRect(app.edit, &line);
+    checkBits("the readout's line, the default GUI font's at this DPI" + at,
+              static_cast<unsigned long>(lineHeight),
+              static_cast<unsigned long>(line.bottom - line.top));
+    click(app.start);
+    checkTrue("a click at the scaled place starts the count" + at, waitForCount(app, 1) >= 0);
+    pressKey(VK_ESCAPE);
+    checkBits("exit code after Esc" + at, 0, app.exitCode(kPatienceMs));
 }
 
 // For scripts/screenshot-windows.sh: the program left running in one of its states, and the
