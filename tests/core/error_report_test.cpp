@@ -34,11 +34,6 @@ TEST_P(ReportText, IsBuiltLineByLine) {
 }
 
 const std::string kHead = gbk::kReportHead;
-const std::string kNoWindow =
-    "\xce\xb4\xd5\xd2\xb5\xbd\xcb\xf9\xd6\xb8\xb6\xa8\xb5\xc4\xb4\xb0\xbf\xda\r\n";
-const std::string kNoComponent =
-    "\xce\xb4\xd5\xd2\xb5\xbd\xcb\xf9\xd6\xb8\xb6\xa8\xb5\xc4\xb4\xb0\xbf\xda\xd7\xe9\xbc\xfe\r\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportText,
     ::testing::Values(
@@ -47,23 +42,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"CodeAndMessage", "m", -7, 0, 0,
                    kHead + "\r\n" + gbk::kCodeLabel + "-7\r\n\r\n" + gbk::kMessageLabel +
                        "m\r\n\r\n0, 0\r\n"},
-        ReportCase{"UnknownWindow", nullptr, 0, 4, 21, kHead + "\r\n4, 21\r\n" + kNoWindow},
+        ReportCase{"UnknownWindow", nullptr, 0, 4, 21,
+                   kHead + "\r\n4, 21\r\n" + gbk::kNoSuchWindowLine},
         ReportCase{"WindowAndComponentTags", nullptr, 0, 3, 21,
                    kHead + "\r\n3, 21\r\n\"\xd6\xf7\xb4\xb0\xbf\xda\"\r\n\"go\"\r\n"},
         ReportCase{
             "TheWindowItself", nullptr, 0, 3, 0,
             kHead + "\r\n3, 0\r\n\"\xd6\xf7\xb4\xb0\xbf\xda\"\r\n\"\xd6\xf7\xb4\xb0\xbf\xda\"\r\n"},
         ReportCase{"UnknownComponent", nullptr, 0, 3, 99,
-                   kHead + "\r\n3, 99\r\n\"\xd6\xf7\xb4\xb0\xbf\xda\"\r\n" + kNoComponent},
+                   kHead + "\r\n3, 99\r\n\"\xd6\xf7\xb4\xb0\xbf\xda\"\r\n" +
+                       gbk::kNoSuchComponentLine},
         ReportCase{"IdentifiersAreSigned", nullptr, 0, 4294967295u, 0,
-                   kHead + "\r\n-1, 0\r\n" + kNoWindow}),
+                   kHead + "\r\n-1, 0\r\n" + gbk::kNoSuchWindowLine}),
     [](const auto& p) { return p.param.name; });
 
-TEST_F(SimTest, AnOverlongMessageIsCutNotOverrun) {
+// The report is built in a buffer of 4096 bytes: an overlong message fills it to the last byte
+// before the terminating zero, and what would follow is cut.
+TEST_F(SimTest, AnOverlongMessageIsCutAtTheBuffersEndNotOverrun) {
     const std::string huge(100'000, 'x');
     const std::string text = rt::testing::formatReport(huge.c_str(), 0, 0, 0);
-    EXPECT_LT(text.size(), 8192u);
-    EXPECT_EQ(text.rfind(gbk::kReportHead, 0), 0u);
+    const std::string start = kHead + "\r\n" + gbk::kMessageLabel;
+    ASSERT_EQ(text.size(), 4095u);
+    EXPECT_EQ(text, start + std::string(4095 - start.size(), 'x'));
 }
 
 } // namespace

@@ -168,8 +168,8 @@ TEST_F(Core, AContentWriteReplacesTheTextAndRaisesOneContentChange) {
     EXPECT_EQ(sim.textOf(kEdit), "");
     EXPECT_EQ(events, (std::vector<Event>{Event::contentChanged, Event::contentChanged,
                                           Event::contentChanged}));
-    EXPECT_TRUE(
-        sameCalls({{Op::text, kEdit, "5"}, {Op::text, kEdit, "5"}, {Op::text, kEdit, ""}}, sim.calls()));
+    EXPECT_TRUE(sameCalls({{Op::text, kEdit, "5"}, {Op::text, kEdit, "5"}, {Op::text, kEdit, ""}},
+                          sim.calls()));
 }
 
 TEST_F(Core, CaptionAndDisabledWritesTakeEffectAtOnceAndRaiseNoEvent) {
@@ -217,34 +217,20 @@ TEST_P(WriteFailures, AreReportedWithTheirLocation) {
               gbk::kReportHead + "\r\n" + gbk::kMessageLabel + f.message + "\r\n\r\n" + f.location);
 }
 
-// 未载入欲访问窗口组件所在的窗口
-const std::string kNotLoaded = "\xce\xb4\xd4\xd8\xc8\xeb\xd3\xfb\xb7\xc3\xce\xca\xb4\xb0\xbf\xda"
-                               "\xd7\xe9\xbc\xfe\xcb\xf9\xd4\xda\xb5\xc4\xb4\xb0\xbf\xda";
-// 修改组件属性时发现指定窗口尚未载入
-const std::string kMissing =
-    "\xd0\xde\xb8\xc4\xd7\xe9\xbc\xfe\xca\xf4\xd0\xd4\xca\xb1\xb7\xa2"
-    "\xcf\xd6\xd6\xb8\xb6\xa8\xb4\xb0\xbf\xda\xc9\xd0\xce\xb4\xd4\xd8\xc8\xeb";
-// 组件没有所指定的属性
-const std::string kNoProperty =
-    "\xd7\xe9\xbc\xfe\xc3\xbb\xd3\xd0\xcb\xf9\xd6\xb8\xb6\xa8\xb5\xc4\xca\xf4\xd0\xd4";
-// 未找到所指定的窗口组件
-const std::string kNoComponent =
-    "\xce\xb4\xd5\xd2\xb5\xbd\xcb\xf9\xd6\xb8\xb6\xa8\xb5\xc4\xb4\xb0\xbf\xda\xd7\xe9\xbc\xfe";
-
 INSTANTIATE_TEST_SUITE_P(
     Failures, WriteFailures,
-    ::testing::Values(WriteFailure{"WindowNotLoaded", false, kButton, Property::caption, kNotLoaded,
-                                   "9, 4\r\n\"\xd6\xf7\"\r\n\"b\"\r\n"},
+    ::testing::Values(WriteFailure{"WindowNotLoaded", false, kButton, Property::caption,
+                                   gbk::kWindowNotLoaded, "9, 4\r\n\"\xd6\xf7\"\r\n\"b\"\r\n"},
                       WriteFailure{"UnknownComponent",
                                    true,
                                    {kTestWindowId, 77},
                                    Property::disabled,
-                                   kMissing,
-                                   "9, 77\r\n\"\xd6\xf7\"\r\n" + kNoComponent + "\r\n"},
-                      WriteFailure{"PeriodOfAButton", true, kButton, Property::period, kNoProperty,
-                                   "9, 4\r\n\"\xd6\xf7\"\r\n\"b\"\r\n"},
+                                   gbk::kElementMissing,
+                                   "9, 77\r\n\"\xd6\xf7\"\r\n" + gbk::kNoSuchComponentLine},
+                      WriteFailure{"PeriodOfAButton", true, kButton, Property::period,
+                                   gbk::kNoSuchProperty, "9, 4\r\n\"\xd6\xf7\"\r\n\"b\"\r\n"},
                       WriteFailure{"CaptionOfAnEditBox", true, kEdit, Property::caption,
-                                   kNoProperty, "9, 5\r\n\"\xd6\xf7\"\r\n\"\"\r\n"}),
+                                   gbk::kNoSuchProperty, "9, 5\r\n\"\xd6\xf7\"\r\n\"\"\r\n"}),
     [](const auto& p) { return p.param.name; });
 
 // --- placement

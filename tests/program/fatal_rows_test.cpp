@@ -1,11 +1,14 @@
-// Every fatal failure the run time reports, raised in the whole program: the report shows exactly
-// its row's text, the process ends with 4294967295, the exit routines do not run, and while the
-// box is up no click, tick or key reaches a handler.
+// Every fatal failure the run time reports, raised in the whole program, one row each: the report
+// shows exactly its row's text (written out here, not built by the code under test), the process
+// ends with 4294967295, the exit routines do not run, while the box is up no click, tick or key
+// reaches a handler, and a failure at start-up shows no window.
 #include "support/sim_fixture.h"
 
 #include "runtime/core_state.h"
 
 using namespace velmora_test;
+using rt::sim::Call;
+using rt::sim::Op;
 
 namespace {
 
@@ -23,8 +26,8 @@ struct FatalRow {
     const char* name;
     std::function<void(rt::sim::SimPlatform&)> before; // ahead of programMain
     std::function<void(rt::sim::SimPlatform&)> during; // the user's script, up to the failure
-    ConstText message;
-    std::uint32_t windowId, componentId;
+    std::string report;
+    bool atStartup; // the failure comes before the window is shown
     friend void PrintTo(const FatalRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -42,10 +45,8 @@ TEST_P(FatalRows, ReportExactlyAndEndWithoutExitRoutinesOrHandlers) {
     rt::testing::setDeliveryObserver([&](ComponentRef, Event, rt::testing::Delivery d) {
         deliveredWhileUp += boxUp && d == rt::testing::Delivery::delivered ? 1 : 0;
     });
-    std::string expected;
     sim.whileErrorBoxShown = [&] {
         boxUp = true;
-        expected = rt::testing::formatReport(row.message, 0, row.windowId, row.componentId);
         sim.click(按钮1);
         sim.click(按钮2);
         sim.advance(5000);
@@ -60,42 +61,58 @@ TEST_P(FatalRows, ReportExactlyAndEndWithoutExitRoutinesOrHandlers) {
     rt::testing::setDeliveryObserver(nullptr);
     EXPECT_EQ(code, gbk::kFailureExitCode);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
-    EXPECT_EQ(sim.errorBoxes[0], expected);
-    EXPECT_EQ(sim.errorBoxes[0].rfind(gbk::kReportHead + "\r\n" + gbk::kMessageLabel, 0), 0u);
+    EXPECT_EQ(sim.errorBoxes[0], row.report);
     EXPECT_FALSE(spyRan) << "an exit routine ran after the report";
     EXPECT_EQ(deliveredWhileUp, 0);
+    std::size_t shown = 0;
+    for (const Call& c : sim.calls()) {
+        shown += c.op == Op::show ? 1 : 0;
+    }
+    EXPECT_EQ(shown == 0, row.atStartup) << shown << " window(s) shown";
 }
 
 void nothing(rt::sim::SimPlatform&) {}
+
+const std::string kMainAt0 = std::to_string(kMainWindowId) + ", 0";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FatalRows,
     ::testing::Values(
         FatalRow{"UnreadableWindowData",
                  [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kBrokenData); },
-                 nothing, rt::detail::msg::kBadWindowData, 0, 0},
+                 nothing, gbk::report(gbk::kBadWindowData, "0, 0"), true},
         FatalRow{"StartupWindowMissing",
                  [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kOtherWindowOnly); },
-                 nothing, rt::detail::msg::kStartupWindowFailed, kMainWindowId, 0},
+                 nothing, gbk::report(gbk::kStartupWindowFailed, kMainAt0, gbk::kNoSuchWindowLine),
+                 true},
         FatalRow{"StartupWindowNotCreated",
                  [](rt::sim::SimPlatform& sim) { sim.refuseWindowCreation = true; }, nothing,
-                 rt::detail::msg::kStartupWindowFailed, kMainWindowId, 0},
+                 gbk::report(gbk::kStartupWindowFailed, kMainAt0,
+                             gbk::kEmptyTagLine + gbk::kEmptyTagLine),
+                 true},
+        FatalRow{"StartupComponentNotCreated",
+                 [](rt::sim::SimPlatform& sim) { sim.refuseComponentCreation = 按钮1; }, nothing,
+                 gbk::report(gbk::kStartupWindowFailed, kMainAt0,
+                             gbk::kEmptyTagLine + gbk::kEmptyTagLine),
+                 true},
         FatalRow{"HeapRefused", nullptr,
                  [](rt::sim::SimPlatform& sim) {
                      rt::testing::setAllocationBudget(0);
                      sim.advance(1000);
                  },
-                 "\xb7\xd6\xc5\xe4 2 \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!", 0, 0},
+                 gbk::allocationReport(2), false},
         FatalRow{"WriteToAWindowNotLoaded", nullptr,
                  [](rt::sim::SimPlatform&) {
                      writeProperty({42, 1}, Property::content, "x");
                  },
-                 rt::detail::msg::kWindowNotLoaded, 42, 1},
+                 gbk::report(gbk::kWindowNotLoaded, "42, 1", gbk::kNoSuchWindowLine), false},
         FatalRow{"WriteToAComponentNotThere", nullptr,
                  [](rt::sim::SimPlatform&) {
                      writeProperty({kMainWindowId, 99}, Property::caption, "x");
                  },
-                 rt::detail::msg::kElementMissing, kMainWindowId, 99}),
+                 gbk::report(gbk::kElementMissing, std::to_string(kMainWindowId) + ", 99",
+                             gbk::kEmptyTagLine + gbk::kNoSuchComponentLine),
+                 false}),
     [](const ::testing::TestParamInfo<FatalRow>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -95,15 +95,6 @@ class OutOfMemory : public ::testing::Test {
     }
 };
 
-std::string allocationReport(std::size_t bytes) {
-    char message[64];
-    // 分配 %d 字节内存失败!
-    std::snprintf(message, sizeof message,
-                  "\xb7\xd6\xc5\xe4 %d \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!",
-                  static_cast<int>(bytes));
-    return rt::testing::formatReport(message, 0, 0, 0);
-}
-
 TEST_F(OutOfMemory, EveryAllocationOfATickCanBeRefusedAndEachEndsInTheReport) {
     const Outcome clean = run(0);
     ASSERT_EQ(clean.code, 0u);
@@ -121,7 +112,7 @@ TEST_F(OutOfMemory, EveryAllocationOfATickCanBeRefusedAndEachEndsInTheReport) {
         EXPECT_EQ(out.code, gbk::kFailureExitCode);
         ASSERT_EQ(out.boxes.size(), 1u);
         EXPECT_GT(out.refusedSize, 0u);
-        EXPECT_EQ(out.boxes[0], allocationReport(out.refusedSize));
+        EXPECT_EQ(out.boxes[0], gbk::allocationReport(static_cast<std::int64_t>(out.refusedSize)));
         EXPECT_FALSE(exitRoutineRan);
         EXPECT_EQ(out.deliveredWhileBoxUp, 0);
         EXPECT_EQ(out.readoutAfterBox, out.readoutWhileBoxUp);
@@ -152,10 +143,7 @@ TEST_F(SimTest, ABadAllocWithNoKnownSizeIsReportedAsMinusOneBytes) {
     const std::uint32_t code = runProgram([&] { sim.click({1, 2}); });
     EXPECT_EQ(code, gbk::kFailureExitCode);
     ASSERT_EQ(sim.errorBoxes.size(), 1u);
-    EXPECT_EQ(
-        sim.errorBoxes[0],
-        rt::testing::formatReport(
-            "\xb7\xd6\xc5\xe4 -1 \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!", 0, 0, 0));
+    EXPECT_EQ(sim.errorBoxes[0], gbk::allocationReport(-1));
 }
 
 } // namespace

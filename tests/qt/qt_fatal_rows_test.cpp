@@ -1,10 +1,9 @@
 // Every fatal failure that the Linux program can meet, with real widgets: the box shows exactly
-// its row's report, no exit routine runs (one that did would end the process with 7), no click or
-// tick reaches a handler while the box is up, and the process ends with status 255. The refused
-// heap has its own tests (qt_lifecycle_test, qt_out_of_memory_test).
+// its row's report (written out here), no exit routine runs (one that did would end the process
+// with 7), while the box is up no click reaches a handler and no tick even reaches the core, and
+// the process ends with status 255. The refused heap has its own tests (qt_lifecycle_test,
+// qt_out_of_memory_test).
 #include "qt_report_run.h"
-
-#include "runtime/core_state.h"
 
 #include <QMessageBox>
 
@@ -27,8 +26,7 @@ struct QtFatalRow {
     const char* name;
     std::span<const WindowDescription> data; // empty: the program's own
     ComponentRef written;                    // written once timing runs, unless {0, 0}
-    ConstText message;
-    std::uint32_t windowId, componentId;
+    std::string report;
     friend void PrintTo(const QtFatalRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -42,8 +40,10 @@ class QtFatalRows : public QtTest, public ::testing::WithParamInterface<QtFatalR
         registerExitRoutine(exitRoutineThatMustNotRun);
         ReportRun run;
         int deliveredWhileUp = 0;
-        rt::testing::setDeliveryObserver([&](ComponentRef, Event, rt::testing::Delivery d) {
+        int wakeUpsWhileUp = 0;
+        rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery d) {
             deliveredWhileUp += run.boxUp && d == rt::testing::Delivery::delivered ? 1 : 0;
+            wakeUpsWhileUp += run.clickedBehind && event == Event::tick ? 1 : 0;
         });
         bool started = false;
         bool written = false;
@@ -66,10 +66,12 @@ class QtFatalRows : public QtTest, public ::testing::WithParamInterface<QtFatalR
         };
         run.holdMs = 1500; // a tick was due meanwhile where timing ran
         run.problems = [&](QMessageBox& box) {
-            std::string problems = reportProblems(
-                box, rt::testing::formatReport(row.message, 0, row.windowId, row.componentId));
+            std::string problems = reportProblems(box, row.report);
             if (deliveredWhileUp != 0) {
                 problems += " a-handler-ran";
+            }
+            if (wakeUpsWhileUp != 0) {
+                problems += " the-timer-woke-up"; // the box holds the timer back
             }
             return problems;
         };
@@ -81,25 +83,26 @@ TEST_P(QtFatalRows, ReportExactlyAndEndWithStatus255) {
     EXPECT_EXIT(runIntoTheReport(), ::testing::ExitedWithCode(255), "error box checked: ok");
 }
 
+const std::string kMainAt0 = std::to_string(kMainWindowId) + ", 0";
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, QtFatalRows,
     ::testing::Values(
         QtFatalRow{
-            "UnreadableWindowData", kBrokenData, {0, 0}, rt::detail::msg::kBadWindowData, 0, 0},
+            "UnreadableWindowData", kBrokenData, {0, 0}, gbk::report(gbk::kBadWindowData, "0, 0")},
         QtFatalRow{"StartupWindowMissing",
                    kOtherWindowOnly,
                    {0, 0},
-                   rt::detail::msg::kStartupWindowFailed,
-                   kMainWindowId,
-                   0},
-        QtFatalRow{
-            "WriteToAWindowNotLoaded", {}, {42, 1}, rt::detail::msg::kWindowNotLoaded, 42, 1},
+                   gbk::report(gbk::kStartupWindowFailed, kMainAt0, gbk::kNoSuchWindowLine)},
+        QtFatalRow{"WriteToAWindowNotLoaded",
+                   {},
+                   {42, 1},
+                   gbk::report(gbk::kWindowNotLoaded, "42, 1", gbk::kNoSuchWindowLine)},
         QtFatalRow{"WriteToAComponentNotThere",
                    {},
                    {kMainWindowId, 99},
-                   rt::detail::msg::kElementMissing,
-                   kMainWindowId,
-                   99}),
+                   gbk::report(gbk::kElementMissing, std::to_string(kMainWindowId) + ", 99",
+                               gbk::kEmptyTagLine + gbk::kNoSuchComponentLine)}),
     [](const ::testing::TestParamInfo<QtFatalRow>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -1,8 +1,8 @@
 // Memory running out in the middle of a tick, with real widgets: whichever allocation of the tick
 // is refused (a text from the run time's heap, the core's copy of the readout, the conversion to
 // Unicode, the line edit's own work, the repaint that follows), the process shows the report
-// "分配 N 字节内存失败!" with the size that was asked for, drops every event while the box is up
-// and ends with status 255; never std::terminate, never a crash.
+// "分配 N 字节内存失败!" with the size that was asked for, holds back the timer and drops every
+// other event while the box is up, and ends with status 255; never std::terminate, never a crash.
 //
 // A tick's allocations are those from its delivery to the delivery of the next one. The ticks
 // come back to back here: as each is delivered, the timer clock moves on by the one-second period
@@ -64,14 +64,16 @@ class QtOutOfMemory : public QtTest {
     [[noreturn]] void refuseInATick(std::uint64_t n) {
         ReportRun run;
         int deliveredWhileUp = 0;
+        int wakeUpsWhileUp = 0;
         bool clickDropped = false;
         int ticks = 0;
         rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery d) {
             if (event == Event::tick) {
-                bringNextTickNow(); // while the box is up too: expiries keep coming, dropped
+                bringNextTickNow();
             }
             if (run.boxUp) {
                 deliveredWhileUp += d == rt::testing::Delivery::delivered ? 1 : 0;
+                wakeUpsWhileUp += run.clickedBehind && event == Event::tick ? 1 : 0;
                 clickDropped |= event == Event::click && d == rt::testing::Delivery::dropped;
             } else if (event == Event::tick && ++ticks == kRefusedTick) {
                 rt::testing::traceAllocations(n); // the very next request is the tick's first
@@ -86,21 +88,21 @@ class QtOutOfMemory : public QtTest {
             }
         };
         run.behindBox = [&] { clickBehindTheBox(widgetOf(按钮2)); };
-        run.holdMs = 100; // expiries back to back all the while, none of which may reach onTick
+        // Every tick the click behind the box takes brings the next at once: the box holds the
+        // timer's wake-up back, so no later tick reaches the core, let alone onTick.
+        run.holdMs = 100;
         run.problems = [&](QMessageBox& box) {
             // The size asked for is known once the request has been refused.
             const std::size_t bytes = rt::testing::allocationSize(n);
-            run.label = "refused allocation " + std::to_string(n) + " (" +
-                        std::to_string(bytes) + " bytes)";
-            char message[64];
-            // 分配 %d 字节内存失败!
-            std::snprintf(message, sizeof message,
-                          "\xb7\xd6\xc5\xe4 %d \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!",
-                          static_cast<int>(bytes));
+            run.label = "refused allocation " + std::to_string(n) + " (" + std::to_string(bytes) +
+                        " bytes)";
             std::string problems =
-                reportProblems(box, rt::testing::formatReport(message, 0, 0, 0));
+                reportProblems(box, gbk::allocationReport(static_cast<std::int64_t>(bytes)));
             if (deliveredWhileUp != 0) {
                 problems += " a-handler-ran";
+            }
+            if (wakeUpsWhileUp != 0) {
+                problems += " the-timer-woke-up";
             }
             if (!clickDropped) {
                 problems += " click-not-dropped";
