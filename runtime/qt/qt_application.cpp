@@ -15,21 +15,19 @@ int fixedArgc = 1;
 char programName[] = "velmora";
 char* fixedArgv[] = {programName, nullptr};
 
-// Runs before the toolkit connects to the display, which is when it reads these settings.
-//
+} // namespace
+
 // On X11 the toolkit hands each repaint to the server through a shared-memory segment and then
 // waits for the server's word that the segment is free again: one more wake-up of its event
 // thread and one of the main thread for every caret blink and every tick. This window's whole
 // surface is a few hundred kilobytes, which the server takes through the socket as fast, so
-// the toolkit is told to do without the segment.
-int& beforeToolkit(int& argc) {
+// the toolkit is told to do without the segment. It reads the setting as it connects to the
+// display.
+ToolkitEnvironment::ToolkitEnvironment() {
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
-    return argc;
 }
-
-} // namespace
 
 FontConfigWarmUp::FontConfigWarmUp() {
     try {
@@ -49,9 +47,9 @@ FontConfigWarmUp::~FontConfigWarmUp() {
     }
 }
 
-Application::Application() : QApplication(beforeToolkit(fixedArgc), fixedArgv) {}
+Application::Application() : QApplication(fixedArgc, fixedArgv) {}
 
-Application::Application(int& argc, char** argv) : QApplication(beforeToolkit(argc), argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     return guarded([&] { return QApplication::notify(receiver, event); });

@@ -12,6 +12,13 @@
 
 namespace rt::qt {
 
+// The settings the toolkit takes from the environment, written before the program starts any
+// thread: the environment is not safe to write while another thread may read it.
+class ToolkitEnvironment {
+  public:
+    ToolkitEnvironment();
+};
+
 // Loads the font configuration on a thread of its own while the toolkit starts up on the main
 // thread. Reading the configuration (dozens of XML files and the font caches) takes milliseconds
 // that the window would wait for before it is mapped; the toolkit's connection to the display and
@@ -29,8 +36,11 @@ class FontConfigWarmUp {
     std::thread loader_;
 };
 
-// The warm-up is the first base, so it starts before the toolkit's constructor runs.
-class Application final : private FontConfigWarmUp, public QApplication {
+// The bases are made in this order: the environment is written, then the warm-up starts, then the
+// toolkit's constructor runs.
+class Application final : private ToolkitEnvironment,
+                          private FontConfigWarmUp,
+                          public QApplication {
   public:
     // The program reads no command line: Qt is handed the program's name alone, so none of its
     // own options (-stylesheet, -reverse, -platformpluginpath...) can change the window or load

@@ -1,19 +1,16 @@
 #include "runtime/qt/qt_platform.h"
 
 #include "runtime/qt/qt_edit_box.h"
+#include "runtime/qt/qt_icon.h"
 #include "runtime/qt/qt_text.h"
 #include "runtime/qt/qt_wake_timer.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEventLoop>
-#include <QIcon>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QPushButton>
-#include <QResource>
 #include <QScreen>
 #include <QWindow>
 
@@ -54,56 +51,6 @@ Qt::WindowFlags flagsOf(const WindowLook& look) {
         flags |= Qt::WindowStaysOnTopHint;
     }
     return flags;
-}
-
-// The program's icon resource ":/DEFAULT_ICON" is an icon file holding one 128 x 128 image of 32
-// bits per pixel: a device-independent bitmap of straight-alpha BGRA rows, bottom row first. The
-// window's icon is taken from those pixels where they lie in the executable: nothing to
-// decompress or decode, and no image-format plugin asked about a format.
-std::uint32_t littleEndian(const uchar* at, int bytes) {
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) {
-        value = (value << 8) | at[i];
-    }
-    return value;
-}
-
-QIcon windowIcon() {
-    constexpr int kSide = 128;
-    constexpr std::uint64_t kDirectory = 6;
-    constexpr std::uint64_t kEntry = 16;
-    constexpr std::uint64_t kHeader = 40;
-    constexpr std::uint64_t kPixels = std::uint64_t{kSide} * kSide * 4;
-    const QResource resource(QStringLiteral(":/DEFAULT_ICON"));
-    const QByteArray file = resource.uncompressedData();
-    const auto* bytes = reinterpret_cast<const uchar*>(file.constData());
-    const auto size = static_cast<std::uint64_t>(file.size());
-    const char* problem = nullptr;
-    std::uint64_t offset = 0;
-    if (size < kDirectory + kEntry) {
-        problem = "no icon file there";
-    } else if (littleEndian(bytes, 2) != 0 || littleEndian(bytes + 2, 2) != 1 ||
-               littleEndian(bytes + 4, 2) < 1) {
-        problem = "not an icon file";
-    } else if (offset = littleEndian(bytes + kDirectory + 12, 4);
-               offset + kHeader + kPixels > size) {
-        problem = "the image runs past the end of the file";
-    } else {
-        const uchar* header = bytes + offset;
-        if (littleEndian(header, 4) != kHeader || littleEndian(header + 4, 4) != kSide ||
-            littleEndian(header + 8, 4) != 2 * kSide || littleEndian(header + 14, 2) != 32 ||
-            littleEndian(header + 16, 4) != 0) {
-            problem = "its first image is not an uncompressed 128 x 128 bitmap of 32 bits";
-        }
-    }
-    if (problem != nullptr) {
-        std::fprintf(stderr, "velmora: the window icon could not be read: %s\n", problem);
-        return {};
-    }
-    // Read as RGBA bytes, then red and blue swapped: right on any byte order.
-    constexpr qsizetype kRowBytes = qsizetype{kSide} * 4;
-    const QImage stored(bytes + offset + kHeader, kSide, kSide, kRowBytes, QImage::Format_RGBA8888);
-    return {QPixmap::fromImage(stored.rgbSwapped().mirrored())};
 }
 
 std::optional<std::pair<Key, Modifiers>> keyOf(const QKeyEvent& event) {
@@ -525,8 +472,14 @@ void QtPlatform::postQuit(std::int32_t code) {
 }
 
 void QtPlatform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
-    // From here on the program's widgets see no event at all (see eventFilter).
+    // From here on the program's widgets see no event at all (see eventFilter), and its timers
+    // wake nothing up: a wake-up left unread would keep the loop of the box spinning.
     reporting_ = true;
+    for (auto& [id, e] : elements_) {
+        if (e.timer != nullptr) {
+            e.timer->hold();
+        }
+    }
     QString text = fromGbk(gbkText != nullptr ? gbkText : "");
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     // No parent: the box has no owner window. exec() dispatches events meanwhile; the core

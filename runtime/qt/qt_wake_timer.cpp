@@ -15,9 +15,11 @@ WakeTimer* WakeTimer::create(QObject* parent, std::function<void()> fired) {
     return new WakeTimer(parent, fd, std::move(fired));
 }
 
+// The notifier is the timer's child, and so its window's: while the error box is up, the filter
+// that holds back every event of the program's windows holds back its wake-ups too.
 WakeTimer::WakeTimer(QObject* parent, int fd, std::function<void()> fired)
     : QObject(parent), fd_(fd), fired_(std::move(fired)),
-      notifier_(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read)) {
+      notifier_(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read, this)) {
     connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { onReadable(); });
 }
 
@@ -45,6 +47,10 @@ void WakeTimer::cancel() {
     armed_ = false;
     const itimerspec never{};
     timerfd_settime(fd_, 0, &never, nullptr);
+}
+
+void WakeTimer::hold() {
+    notifier_->setEnabled(false);
 }
 
 void WakeTimer::onReadable() {

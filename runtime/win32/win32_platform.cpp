@@ -263,7 +263,8 @@ ClockTime Win32Platform::now() {
     const long long perSecond = frequency_.QuadPart;
     // Split so that the product cannot overflow however long the machine has been up.
     return ClockTime((ticks / perSecond) * 1'000'000'000LL +
-                     (ticks % perSecond) * 1'000'000'000LL / perSecond);
+                     (ticks % perSecond) * 1'000'000'000LL / perSecond) +
+           clockShift_;
 }
 
 void Win32Platform::reportSystemFailure() {
@@ -477,8 +478,8 @@ void Win32Platform::armTimer(ElementId timer, std::int64_t delayMs) {
     if (e == nullptr || e->kind != ElementKind::timer || e->hwnd == nullptr) {
         return;
     }
-    const UINT elapse =
-        static_cast<UINT>(std::clamp<std::int64_t>(delayMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
+    const UINT elapse = static_cast<UINT>(
+        std::clamp<std::int64_t>(delayMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
     if (SetTimer(e->hwnd, kTimerId, elapse, nullptr) == 0) {
         reportSystemFailure();
     }
@@ -549,15 +550,19 @@ void Win32Platform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
     static wchar_t caption[64];
     fromGbkInto(gbkText, text);
     fromGbkInto(gbkCaption, caption);
-    // No owner: the main window stays up, and its WM_TIMERs, dispatched by the box's own loop,
-    // reach the core, which drops them. Without an owner nothing disables the program's windows
-    // for the box, so that is done here: they take no mouse or key input while it is up, as
-    // behind any modal box, and only the box's own button or close box ends its loop. Nothing
-    // enables them again: the process ends when the box goes.
+    // No owner: the main window stays up. Without an owner nothing disables the program's
+    // windows for the box, so that is done here: they take no mouse or key input while it is up,
+    // as behind any modal box, and only the box's own button or close box ends its loop. The
+    // timers are stopped, so that the box's loop dispatches no WM_TIMER to them (one already
+    // queued finds its timer disarmed). Nothing enables them again: the process ends when the
+    // box goes.
     reporting_ = true;
     for (auto& [id, e] : elements_) {
         if (e.kind == ElementKind::window && e.hwnd != nullptr) {
             EnableWindow(e.hwnd, FALSE);
+        } else if (e.kind == ElementKind::timer && e.hwnd != nullptr) {
+            e.armed = false;
+            KillTimer(e.hwnd, kTimerId);
         }
     }
     MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONERROR);

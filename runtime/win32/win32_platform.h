@@ -6,8 +6,9 @@
 // and are converted from code page 936 to UTF-16 here, at the boundary, and shown with the W
 // functions, so the captions read the same on a Windows of any language.
 //
-// What the back end reports upward: BN_CLICKED, WM_TIMER (a timer's wake-up), key presses before the focused control sees them, focus changes of the controls, the
-// window's activation and deactivation, and its destruction. It keeps no rule of its own.
+// What the back end reports upward: BN_CLICKED, WM_TIMER (a timer's wake-up), key presses before
+// the focused control sees them, focus changes of the controls, the window's activation and
+// deactivation, and its destruction. It keeps no rule of its own.
 //
 // The process is per-monitor DPI aware (its manifest says so): places and sizes cross the
 // interface at 96 DPI, as the window description has them, and are scaled here to the DPI of the
@@ -46,6 +47,8 @@ class Win32Platform final : public Platform {
     void setEnabled(ElementId element, bool enabled) override;
     void setText(ElementId element, std::string_view gbk) override;
     ClockTime now() override;
+    // Tests: moves the timer clock by this much, as a machine waking from a long sleep sees it.
+    void shiftClockForTesting(ClockTime by) { clockShift_ += by; }
     void armTimer(ElementId timer, std::int64_t delayMs) override;
     void cancelTimer(ElementId timer) override;
     void setFocus(ElementId element) override;
@@ -88,7 +91,6 @@ class Win32Platform final : public Platform {
     // its own place, scaled), every control to its place, scaled, and the font with them.
     void applyDpi(Element& window, UINT dpi, const RECT* suggested);
 
-
     bool registerClasses();
     Element* find(ElementId id);
     Element* elementOfHwnd(HWND hwnd);
@@ -108,6 +110,7 @@ class Win32Platform final : public Platform {
     HICON smallIcon_ = nullptr;
     int lineHeight_ = 0; // one line of text in the default GUI font
     LARGE_INTEGER frequency_{};
+    ClockTime clockShift_{};
     bool classesRegistered_ = false;
     bool focusingWindowItself_ = false; // setFocus is giving the focus to a window
     bool reporting_ = false; // the error box is up: the windows take no input and stay open

@@ -9,6 +9,7 @@
 #include "runtime/qt/qt_wake_timer.h"
 #include "runtime/testing.h"
 #include "support/expected.h"
+#include "support/program_state.h"
 #include "timing/counter.h"
 #include "ui/main_window.h"
 
@@ -157,12 +158,6 @@ class QtTest : public ::testing::Test {
     }
 
   private:
-    static void forgetProgramState() {
-        releaseTexts();
-        secondsText = minutesText = hoursText = nullptr;
-        seconds = minutes = hours = 0;
-    }
-
     QTimer reaper_;
 };
 

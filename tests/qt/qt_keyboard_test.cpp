@@ -2,7 +2,7 @@
 // the focus; Space clicks a focused button; Enter and F1 do nothing.
 #include "qt_fixture.h"
 
-#include "support/rule_tables.h"
+#include "support/rule_states.h"
 
 #include "timing/control.h"
 
@@ -44,9 +44,7 @@ class TabOrder : public QtTest, public ::testing::WithParamInterface<rules::TabC
                       const std::vector<ComponentRef>& visits) {
         const rules::TabCase& c = GetParam();
         openWindow();
-        if (c.arrange != nullptr) {
-            c.arrange();
-        }
+        rules::bringAbout(c.state);
         clickOn(编辑框1);
         ASSERT_EQ(QApplication::focusWidget(), widgetOf(编辑框1));
         std::ostringstream expected, actual;

@@ -154,12 +154,14 @@ class QtDeathTest : public QtTest {
         ReportRun run;
         bool clickDropped = false;
         int deliveredWhileUp = 0;
+        int wakeUpsWhileUp = 0;
         rt::testing::setDeliveryObserver([&](ComponentRef, Event e, rt::testing::Delivery d) {
             if (!run.boxUp) {
                 return;
             }
             deliveredWhileUp += d == rt::testing::Delivery::delivered ? 1 : 0;
             clickDropped |= d == rt::testing::Delivery::dropped && e == Event::click;
+            wakeUpsWhileUp += run.clickedBehind && e == Event::tick ? 1 : 0;
         });
         bool started = false;
         run.beforeBox = [&] {
@@ -189,6 +191,9 @@ class QtDeathTest : public QtTest {
             if (!clickDropped) {
                 problems += " click-not-dropped";
             }
+            if (wakeUpsWhileUp != 0) {
+                problems += " the-timer-woke-up";
+            }
             if (deliveredWhileUp != 0) {
                 problems += " a-handler-ran";
             }
@@ -199,7 +204,8 @@ class QtDeathTest : public QtTest {
 };
 
 TEST_F(QtDeathTest, ARunTimeErrorShowsTheBoxDropsEventsAndEndsWithStatus255) {
-    EXPECT_EXIT(runIntoTheReport(), ::testing::ExitedWithCode(gbk::kFailureStatus), "error box checked: ok");
+    EXPECT_EXIT(runIntoTheReport(), ::testing::ExitedWithCode(gbk::kFailureStatus),
+                "error box checked: ok");
 }
 
 } // namespace

@@ -28,6 +28,9 @@ struct ReportRun {
     std::string label = "error box checked";
     // True from the moment the box is seen; delivery observers read it.
     bool boxUp = false;
+    // True once behindBox has run. A click takes the ticks due by then itself (they are dropped),
+    // so a tick after it can only come from a wake-up of the timer, which the box holds back.
+    bool clickedBehind = false;
 };
 
 // Runs the program with `run` polling beside it, prints the verdict on the box and dismisses
@@ -46,6 +49,7 @@ struct ReportRun {
             run.boxUp = true;
             upFor.start();
             run.behindBox();
+            run.clickedBehind = true;
             return;
         }
         if (upFor.elapsed() < run.holdMs) {

@@ -21,7 +21,7 @@ void quietOffscreen(QtMsgType type, const QMessageLogContext& context, const QSt
 // Read by LeakSanitizer in the sanitize build, ignored elsewhere. The font library keeps two small
 // allocations of its first load (288 bytes with Debian 12's) where the leak checker finds no
 // pointer to them; they are made once per process, by the library, for the library.
-extern "C" const char* __lsan_default_suppressions(); // NOLINT(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_suppressions();  // NOLINT(bugprone-reserved-identifier)
 extern "C" const char* __lsan_default_suppressions() { // NOLINT(bugprone-reserved-identifier)
     return "leak:libfontconfig.so\n";
 }

@@ -1,0 +1,133 @@
+// The Win32 back end in this process, on the session's display: while the error box is up, the
+// program's timers wake nothing up (the box's own loop dispatches every message of the thread,
+// and a timer left running would have its WM_TIMERs reach the core there); and a program whose
+// executable lacks the icon resource, as this test's does, still opens its window.
+#include "runtime/runtime.h"
+#include "runtime/testing.h"
+#include "runtime/win32/win32_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr std::uint32_t kWindowId = 5;
+const Entry kEntries[] = {
+    {.id = 1, .kind = Kind::window, .width = 200, .height = 100, .flags = {.visible = true}},
+    {.id = 2, .kind = Kind::timer, .timer = {.period = 10}},
+};
+const WindowDescription kData[] = {{.id = kWindowId, .entries = kEntries}};
+
+// The box this process shows, once it is up.
+HWND findBox() {
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND hwnd, LPARAM out) -> BOOL {
+            DWORD pid = 0;
+            wchar_t name[16];
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) &&
+                GetClassNameW(hwnd, name, 16) > 0 && std::wstring(name) == L"#32770") {
+                *reinterpret_cast<HWND*>(out) = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+class Win32Back : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        platform = std::make_unique<rt::win32::Win32Platform>(GetModuleHandleW(nullptr));
+        rt::attachPlatform(platform.get());
+        rt::testing::resetRuntime();
+        rt::testing::overrideWindowData(kData);
+        initRuntime();
+        loadStartupWindow(kWindowId);
+    }
+    void TearDown() override {
+        if (const HWND w = window()) {
+            DestroyWindow(w);
+        }
+        rt::testing::setDeliveryObserver(nullptr);
+        rt::testing::resetRuntime();
+        platform.reset();
+    }
+    // The window of this process's run time.
+    static HWND window() {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM out) -> BOOL {
+                wchar_t name[64];
+                if (GetClassNameW(hwnd, name, 64) > 0 && std::wstring(name) == L"RuntimeWindow") {
+                    *reinterpret_cast<HWND*>(out) = hwnd;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+    std::unique_ptr<rt::win32::Win32Platform> platform;
+};
+
+TEST_F(Win32Back, WithoutItsIconResourceTheWindowOpensWithTheStockIcon) {
+    const HWND w = window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(GetClassLongPtrW(w, GCLP_HICON), 0) << "no icon of the program's own";
+    EXPECT_EQ(GetClassLongPtrW(w, GCLP_HICONSM), 0);
+}
+
+TEST_F(Win32Back, TheErrorBoxHoldsTheTimersWhileItIsUp) {
+
+    int ticks = 0;
+    int ticksWhileUp = 0;
+    bool up = false;
+    rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery) {
+        if (event == Event::tick) {
+            ++ticks;
+            ticksWhileUp += up ? 1 : 0;
+        }
+    });
+    // The timer runs: its ticks come while the thread's messages are dispatched.
+    const auto start = std::chrono::steady_clock::now();
+    MSG message;
+    while (ticks < 3 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        if (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            DispatchMessageW(&message);
+        }
+    }
+    ASSERT_GE(ticks, 3) << "the timer never ran";
+
+    // Up for half a second, fifty periods of the timer; then OK, from another thread.
+    std::atomic<bool> dismissed{false};
+    std::thread user([&] {
+        HWND box = nullptr;
+        for (int i = 0; i < 6000 && box == nullptr; ++i) {
+            Sleep(10);
+            box = findBox();
+        }
+        Sleep(500);
+        if (box != nullptr) {
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            dismissed = true;
+        }
+    });
+    up = true;
+    platform->showErrorBox("\xb4\xed\xce\xf3", "x"); // 错误
+    up = false;
+    user.join();
+    EXPECT_TRUE(dismissed) << "the box was never seen";
+    EXPECT_EQ(ticksWhileUp, 0);
+}
+
+} // namespace
