@@ -1,5 +1,5 @@
 // The main window's keyboard rules and focus memory, on the program's own window.
-#include "support/rule_tables.h"
+#include "support/rule_states.h"
 #include "support/sim_fixture.h"
 
 using namespace velmora_test;
@@ -14,9 +14,7 @@ class TabOrder : public SimTest, public ::testing::WithParamInterface<rules::Tab
 TEST_P(TabOrder, VisitsTheEnabledTabStopsAndWraps) {
     const rules::TabCase& c = GetParam();
     startProgram();
-    if (c.arrange != nullptr) {
-        c.arrange();
-    }
+    rules::bringAbout(c.state);
     sim.setFocus(rt::elementOf(编辑框1));
     const rt::Modifiers modifiers = c.modifier == rules::Modifier::shift     ? rt::kShift
                                     : c.modifier == rules::Modifier::control ? rt::kControl

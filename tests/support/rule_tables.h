@@ -1,9 +1,9 @@
 // The keyboard and closing rules as tables of cases, one table per rule, run by the simulated
-// suite and the Qt suite alike: the two back ends cannot drift apart on what the rule is.
+// suite, the Qt suite and the Windows driver alike: the back ends cannot drift apart on what the
+// rule is. Data only (the driver is a program of its own, outside the one it tests).
 #pragma once
 
 #include "runtime/runtime.h"
-#include "timing/control.h"
 #include "ui/main_window.h"
 
 #include <cstdint>
@@ -14,22 +14,28 @@ namespace rules {
 
 enum class Modifier : std::uint8_t { none, shift, control };
 
-// Tab with a modifier, pressed again and again from 编辑框1 in the state the handler leaves.
+// The state the keys are pressed in: as the window opens, timing (按钮1 clicked), or paused
+// (按钮1, then 按钮2).
+enum class State : std::uint8_t { atStart, timing, paused };
+
+// Tab with a modifier, pressed again and again from 编辑框1 in the given state.
 struct TabCase {
     const char* name;
-    void (*arrange)(); // the program's handler that sets the state, or null for the start
+    State state;
     Modifier modifier;
     std::vector<ComponentRef> focusAfterEachPress;
     friend void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 };
 
 inline const std::vector<TabCase> kTabOrder = {
-    {"Tab", nullptr, Modifier::none, {按钮1, 按钮2, 编辑框1, 按钮1}},
-    {"ShiftTab", nullptr, Modifier::shift, {按钮2, 按钮1, 编辑框1, 按钮2}},
-    {"TabWhileRunning", onStartClicked, Modifier::none, {按钮2, 编辑框1, 按钮2}},
-    {"ShiftTabWhileRunning", onStartClicked, Modifier::shift, {按钮2, 编辑框1, 按钮2}},
-    {"TabWhilePaused", onPauseClicked, Modifier::none, {按钮1, 编辑框1, 按钮1}},
-    {"CtrlTabIsNotTab", nullptr, Modifier::control, {编辑框1, 编辑框1}},
+    {"Tab", State::atStart, Modifier::none, {按钮1, 按钮2, 编辑框1, 按钮1}},
+    {"ShiftTab", State::atStart, Modifier::shift, {按钮2, 按钮1, 编辑框1, 按钮2}},
+    {"TabWhileRunning", State::timing, Modifier::none, {按钮2, 编辑框1, 按钮2}},
+    {"ShiftTabWhileRunning", State::timing, Modifier::shift, {按钮2, 编辑框1, 按钮2}},
+    {"TabWhilePaused", State::paused, Modifier::none, {按钮1, 编辑框1, 按钮1}},
+    {"ShiftTabWhilePaused", State::paused, Modifier::shift, {按钮1, 编辑框1, 按钮1}},
+    {"CtrlTabIsNotTab", State::atStart, Modifier::control, {编辑框1, 编辑框1}},
+    {"CtrlTabWhileRunningIsNotTab", State::timing, Modifier::control, {编辑框1, 编辑框1}},
 };
 
 // Closing the window, by Esc or by the close box, before any start or while timing: the loop

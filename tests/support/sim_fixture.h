@@ -3,8 +3,9 @@
 
 #include "app/program_main.h"
 #include "runtime/sim/sim_platform.h"
-#include "support/expected.h"
 #include "runtime/testing.h"
+#include "support/expected.h"
+#include "support/program_state.h"
 #include "timing/control.h"
 #include "timing/counter.h"
 #include "ui/main_window.h"
@@ -76,15 +77,6 @@ class SimTest : public ::testing::Test {
     std::size_t textsHeldByTest() const { return rt::testing::liveTextCount() - liveAtStart_; }
 
   private:
-    static void forgetProgramState() {
-        // Texts a failed run left behind are released here, so that tests stay independent.
-        freeText(secondsText);
-        freeText(minutesText);
-        freeText(hoursText);
-        secondsText = minutesText = hoursText = nullptr;
-        seconds = minutes = hours = 0;
-    }
-
     std::size_t liveAtStart_ = 0;
 };
 

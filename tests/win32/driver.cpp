@@ -18,6 +18,8 @@
 #endif
 #include <windows.h>
 
+#include "support/rule_tables.h"
+
 #include <psapi.h>
 
 #include <algorithm>
@@ -448,11 +450,10 @@ void launch(App& app, const char* program) {
                std::to_string(GetLastError()) + ")");
     }
     WaitForInputIdle(app.process.hProcess, kPatienceMs);
-    if (!waitUntil(
-            [&] {
-                app.window = topLevelOf(app.process.dwProcessId, L"RuntimeWindow");
-                return app.window != nullptr;
-            })) {
+    if (!waitUntil([&] {
+            app.window = topLevelOf(app.process.dwProcessId, L"RuntimeWindow");
+            return app.window != nullptr;
+        })) {
         giveUp("the program shows no window of class RuntimeWindow");
     }
     for (HWND child = GetWindow(app.window, GW_CHILD); child != nullptr;
@@ -660,9 +661,8 @@ void scenarioWindow(const char* program) {
     waitUntil([&] {
         pause(100);
         std::vector<DWORD> again = capture(editOuter);
-        const bool settled =
-            again == pixels && std::any_of(again.begin(), again.end(),
-                                           [](DWORD p) { return p != 0xFFFFFF; });
+        const bool settled = again == pixels && std::any_of(again.begin(), again.end(),
+                                                            [](DWORD p) { return p != 0xFFFFFF; });
         pixels = std::move(again);
         return settled;
     });
@@ -762,22 +762,85 @@ void scenarioTiming(const char* program) {
 
 // Tab order, Enter and F1 doing nothing, Space on a focused button, Tab while a button is
 // disabled, and Esc while no component has the focus.
+// What has the focus, by the name the checks print.
+std::string focusName(const App& app, HWND h) {
+    if (h == app.edit) {
+        return "edit box";
+    }
+    if (h == app.start) {
+        return "button 1";
+    }
+    if (h == app.pause) {
+        return "button 2";
+    }
+    // The window itself, or nothing at all: either way no component has the focus.
+    return h == nullptr || h == app.window ? "no component" : "another window";
+}
+
+HWND controlOf(const App& app, ComponentRef component) {
+    return component == 按钮1 ? app.start : component == 按钮2 ? app.pause : app.edit;
+}
+
+// The Tab rules of the shared table, each case in a window of its own: the state brought about by
+// clicks on the buttons, the focus put in the edit box by a click, then the key again and again.
+// Where a case expects the focus to stay, a plain Tab follows and must go where Tab goes from the
+// edit box in that state: the keys are taken in order, so the case's own presses were handled.
+void tabOrderFromTheTable(const char* program) {
+    const auto firstStopAfterTheEditBox = [](rules::State state) -> const ComponentRef* {
+        for (const rules::TabCase& c : rules::kTabOrder) {
+            if (c.state == state && c.modifier == rules::Modifier::none) {
+                return &c.focusAfterEachPress.front();
+            }
+        }
+        return nullptr;
+    };
+    for (const rules::TabCase& c : rules::kTabOrder) {
+        const std::string name = std::string("tab order, ") + c.name;
+        App app;
+        launch(app, program);
+        if (c.state != rules::State::atStart) {
+            click(app.start);
+            waitUntil([&] { return !IsWindowEnabled(app.start); });
+        }
+        if (c.state == rules::State::paused) {
+            click(app.pause);
+            waitUntil([&] { return !IsWindowEnabled(app.pause); });
+        }
+        const RECT line = clientInScreen(app.edit);
+        clickAt({(line.left + line.right) / 2, (line.top + line.bottom) / 2});
+        waitUntil([&] { return app.focus() == app.edit; });
+        const WORD modifier = c.modifier == rules::Modifier::shift     ? VK_SHIFT
+                              : c.modifier == rules::Modifier::control ? VK_CONTROL
+                                                                       : 0;
+        std::string expected = "edit box";
+        std::string actual = focusName(app, app.focus());
+        for (const ComponentRef step : c.focusAfterEachPress) {
+            const HWND want = controlOf(app, step);
+            pressKey(VK_TAB, modifier);
+            waitUntil([&] { return app.focus() == want; });
+            expected += ", " + focusName(app, want);
+            actual += ", " + focusName(app, app.focus());
+        }
+        const ComponentRef* next = firstStopAfterTheEditBox(c.state);
+        if (c.focusAfterEachPress.back() == 编辑框1 && next != nullptr) {
+            const HWND want = controlOf(app, *next);
+            pressKey(VK_TAB);
+            waitUntil([&] { return app.focus() == want; });
+            expected += ", then Tab: " + focusName(app, want);
+            actual += ", then Tab: " + focusName(app, app.focus());
+        }
+        checkText(name, expected, actual);
+        pressKey(VK_ESCAPE);
+        checkBits(name + ": exit code after Esc", 0, app.exitCode(kPatienceMs));
+    }
+}
+
 void scenarioKeyboard(const char* program) {
+    tabOrderFromTheTable(program);
+
     App app;
     launch(app, program);
-    const auto focusName = [&](HWND h) -> std::string {
-        if (h == app.edit) {
-            return "edit box";
-        }
-        if (h == app.start) {
-            return "button 1";
-        }
-        if (h == app.pause) {
-            return "button 2";
-        }
-        // The window itself, or nothing at all: either way no component has the focus.
-        return h == nullptr || h == app.window ? "no component" : "another window";
-    };
+    const auto focusName = [&](HWND h) { return ::focusName(app, h); };
     // One key, then the focus it should leave.
     const auto step = [&](const std::string& what, WORD vk, WORD modifier, HWND expected) {
         pressKey(vk, modifier);
@@ -786,10 +849,6 @@ void scenarioKeyboard(const char* program) {
     };
     checkText("first focus", "edit box", focusName(app.focus()));
     step("Tab from the edit box", VK_TAB, 0, app.start);
-    step("Tab from button 1", VK_TAB, 0, app.pause);
-    step("Tab from button 2 wraps", VK_TAB, 0, app.edit);
-    step("Shift+Tab from the edit box wraps", VK_TAB, VK_SHIFT, app.pause);
-    step("Shift+Tab from button 2", VK_TAB, VK_SHIFT, app.start);
 
     // Enter, F1 and Shift+Esc on the focused button 1 do nothing; the Tab after them shows that
     // they have all been handled.
@@ -807,14 +866,11 @@ void scenarioKeyboard(const char* program) {
     checkText("Space on button 1 starts", kTimingCaption, textOf(app.start));
     checkText("button 1 disabled itself: focus", "no component", focusName(app.focus()));
 
-    // While button 1 is disabled, Tab goes between the edit box and button 2.
-    RECT line = clientInScreen(app.edit);
+    const RECT line = clientInScreen(app.edit);
     clickAt({(line.left + line.right) / 2, (line.top + line.bottom) / 2});
     waitUntil([&] { return app.focus() == app.edit; });
     checkText("a click in the edit box", "edit box", focusName(app.focus()));
-    step("Tab skips the disabled button 1", VK_TAB, 0, app.pause);
-    step("Tab from button 2 back to the edit box", VK_TAB, 0, app.edit);
-    step("Shift+Tab skips the disabled button 1", VK_TAB, VK_SHIFT, app.pause);
+    step("Tab to button 2", VK_TAB, 0, app.pause);
 
     pressKey(VK_SPACE);
     waitUntil([&] { return !IsWindowEnabled(app.pause); });
@@ -882,11 +938,10 @@ void scenarioMinimise(const char* program) {
     // What a click on the task-bar button does.
     PostMessageW(app.window, WM_SYSCOMMAND, SC_RESTORE, 0);
     RECT outer{};
-    waitUntil(
-        [&] {
-            GetWindowRect(app.window, &outer);
-            return IsIconic(app.window) == FALSE && rectText(outer) == "799,361 321x357";
-        });
+    waitUntil([&] {
+        GetWindowRect(app.window, &outer);
+        return IsIconic(app.window) == FALSE && rectText(outer) == "799,361 321x357";
+    });
     checkTrue("restored", IsIconic(app.window) == FALSE && IsWindowVisible(app.window));
     std::string restoredAt = rectText(outer);
     if (restoredAt != "799,361 321x357") {
@@ -935,11 +990,10 @@ void scenarioRefusedHeap(const char* program) {
         giveUp("the first two ticks did not come");
     }
     HWND box = nullptr;
-    if (!waitUntil(
-            [&] {
-                box = topLevelOf(app.process.dwProcessId, L"#32770");
-                return box != nullptr;
-            })) {
+    if (!waitUntil([&] {
+            box = topLevelOf(app.process.dwProcessId, L"#32770");
+            return box != nullptr;
+        })) {
         giveUp("no error box");
     }
     checkText("error box caption", kErrorCaption, textOf(box));
