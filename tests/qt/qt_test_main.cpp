@@ -26,6 +26,20 @@ extern "C" const char* __lsan_default_suppressions() { // NOLINT(bugprone-reserv
     return "leak:libfontconfig.so\n";
 }
 
+// Read by ThreadSanitizer in the thread build, ignored elsewhere; the system libraries are not
+// built with the sanitizer, so it does not see how they order what their threads do:
+// - the font library loads its configuration once, on whichever thread asks first (the warm-up
+//   thread the application object starts), and hands it to every later caller through atomic
+//   operations of its own;
+// - the toolkit hands pieces of its drawing to its own pool of threads, which free what the main
+//   thread allocated (the tasks themselves, and their data) behind the toolkit's own locks.
+extern "C" const char* __tsan_default_suppressions();  // NOLINT(bugprone-reserved-identifier)
+extern "C" const char* __tsan_default_suppressions() { // NOLINT(bugprone-reserved-identifier)
+    return "race:libfontconfig.so\n"
+           "race:libQt6Core.so\n"
+           "race:libQt6Gui.so\n";
+}
+
 int main(int argc, char* argv[]) {
     ::testing::InitGoogleTest(&argc, argv);
     // A death test runs its child as a fresh copy of this program: a forked copy of a running
