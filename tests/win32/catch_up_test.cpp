@@ -2,6 +2,7 @@
 // clock jump, with the program's own window and handlers in this process: the ticks that fell due
 // meanwhile all come at the first wake-up after it, before any click that comes later, and the
 // readout is drawn once for the lot.
+#include "own_window.h"
 #include "runtime/runtime.h"
 #include "runtime/testing.h"
 #include "runtime/win32/win32_platform.h"
@@ -56,19 +57,8 @@ class CatchUp : public ::testing::Test {
         platform.reset();
     }
 
-    HWND control(ComponentRef component) const {
-        HWND window = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM out) -> BOOL {
-                wchar_t name[64];
-                if (GetClassNameW(hwnd, name, 64) > 0 && std::wstring(name) == L"RuntimeWindow") {
-                    *reinterpret_cast<HWND*>(out) = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&window));
+    static HWND control(ComponentRef component) {
+        const HWND window = ownWindow();
         return window != nullptr ? GetDlgItem(window, static_cast<int>(rt::elementOf(component)))
                                  : nullptr;
     }

@@ -1,6 +1,7 @@
 // The Win32 back end in this process, on the session's display: when the window moves to a
 // monitor of another DPI (WM_DPICHANGED), it takes the rectangle the system suggests and lays its
 // controls and their font out again at that DPI, and back again. The display itself is at 96 DPI.
+#include "own_window.h"
 #include "runtime/runtime.h"
 #include "runtime/testing.h"
 #include "runtime/win32/win32_platform.h"
@@ -18,15 +19,6 @@ std::string rectText(const RECT& r) {
            std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
-BOOL CALLBACK findOurWindow(HWND hwnd, LPARAM found) {
-    wchar_t name[64];
-    if (GetClassNameW(hwnd, name, 64) > 0 && std::wstring(name) == L"RuntimeWindow") {
-        *reinterpret_cast<HWND*>(found) = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 class DpiChanged : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -37,7 +29,7 @@ class DpiChanged : public ::testing::Test {
         rt::testing::resetRuntime();
         initRuntime();
         loadStartupWindow(kMainWindowId);
-        EnumThreadWindows(GetCurrentThreadId(), findOurWindow, reinterpret_cast<LPARAM>(&window));
+        window = ownWindow();
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {

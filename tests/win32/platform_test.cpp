@@ -2,6 +2,7 @@
 // program's timers wake nothing up (the box's own loop dispatches every message of the thread,
 // and a timer left running would have its WM_TIMERs reach the core there); and a program whose
 // executable lacks the icon resource, as this test's does, still opens its window.
+#include "own_window.h"
 #include "runtime/runtime.h"
 #include "runtime/testing.h"
 #include "runtime/win32/win32_platform.h"
@@ -59,22 +60,7 @@ class Win32Back : public ::testing::Test {
         rt::testing::resetRuntime();
         platform.reset();
     }
-    // The window of this process's run time.
-    static HWND window() {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM out) -> BOOL {
-                wchar_t name[64];
-                if (GetClassNameW(hwnd, name, 64) > 0 && std::wstring(name) == L"RuntimeWindow") {
-                    *reinterpret_cast<HWND*>(out) = hwnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
+    static HWND window() { return ownWindow(); }
 
     std::unique_ptr<rt::win32::Win32Platform> platform;
 };
