@@ -806,6 +806,9 @@ void tabOrderFromTheTable(const char* program) {
             click(app.pause);
             waitUntil([&] { return !IsWindowEnabled(app.pause); });
         }
+        // The click in the edit box goes to an active window, whose activation is over: an
+        // activation still on its way gives the focus back to what the window last had.
+        waitUntil([&] { return GetForegroundWindow() == app.window; });
         const RECT line = clientInScreen(app.edit);
         clickAt({(line.left + line.right) / 2, (line.top + line.bottom) / 2});
         waitUntil([&] { return app.focus() == app.edit; });
