@@ -7,7 +7,6 @@
 //
 // Times are CLOCK_MONOTONIC in milliseconds, read with the system call itself so that a clock
 // library preloaded into the program (libfaketime) does not move them.
-#include "app/program_main.h"
 #include "runtime/qt/qt_application.h"
 #include "runtime/qt/qt_platform.h"
 #include "runtime/runtime.h"
@@ -67,8 +66,5 @@ int main(int argc, char* argv[]) {
         }
     });
     rt::qt::QtPlatform platform;
-    rt::attachPlatform(&platform);
-    const std::int32_t code = rt::guarded(programMain);
-    endProgram(static_cast<std::uint32_t>(code));
-    return code;
+    return rt::run(platform);
 }

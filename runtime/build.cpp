@@ -8,16 +8,18 @@ namespace rt::detail {
 
 namespace {
 
-ElementId newElement(ComponentRef component) {
-    state().elements.push_back(component);
-    return static_cast<ElementId>(state().elements.size());
+// The window's own element is handed out first, so window 0 below stands for the new one.
+ElementId newElement(ComponentRef component, Kind kind, ElementId window) {
+    const auto id = static_cast<ElementId>(state().elements.size() + 1);
+    state().elements.push_back({component, kind, window != 0 ? window : id});
+    return id;
 }
 
 WindowLook lookOf(const WindowSettings& s) {
     WindowLook look;
     look.title = s.title;
-    look.fixedFrame = s.border == 0 || s.border == 2 || s.border == 4 || s.border == 6;
-    look.titleBar = s.border != 0 && (s.title[0] != '\0' || s.controlBox);
+    look.fixedFrame = s.border != WindowBorder::sizing;
+    look.titleBar = s.border != WindowBorder::none && (s.title[0] != '\0' || s.controlBox);
     look.systemMenu = look.titleBar && s.controlBox;
     look.minimizeBox = look.systemMenu && s.minimizeButton;
     look.maximizeBox = look.systemMenu && s.maximizeButton;
@@ -26,10 +28,10 @@ WindowLook lookOf(const WindowSettings& s) {
     return look;
 }
 
-// Position 1 centres the outer frame on the whole primary monitor, wherever that monitor sits in
+// Centring puts the outer frame on the whole primary monitor, wherever that monitor sits in
 // the desktop, so the window never straddles two; the division truncates.
 Rect placementOf(const Entry& window, Rect screen) {
-    if (window.window.position == 0) {
+    if (window.window.placement == WindowPlacement::storedPlace) {
         return {window.left, window.top, window.width, window.height};
     }
     return {screen.left + (screen.width - window.width) / 2,
@@ -81,7 +83,7 @@ void loadStartupWindow(std::uint32_t windowId) {
     ++s.eventsSuspended;
     Window window;
     window.description = description;
-    window.element = newElement({windowId, 0});
+    window.element = newElement({windowId, 0}, Kind::window, 0);
     const Rect outer = placementOf(windowEntry, p.primaryScreen());
     if (!p.createWindow(window.element, lookOf(windowEntry.window), outer)) {
         failStartup(windowId);
@@ -97,7 +99,7 @@ void loadStartupWindow(std::uint32_t windowId) {
         c.entry = &entry;
         c.listIndex = i;
         c.disabled = entry.flags.disabled;
-        c.element = newElement({windowId, entry.id});
+        c.element = newElement({windowId, entry.id}, entry.kind, window.element);
         const Rect place{entry.left, entry.top, entry.width, entry.height};
         bool created = false;
         switch (entry.kind) {

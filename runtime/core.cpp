@@ -70,11 +70,16 @@ Window* findOpenWindow(std::uint32_t windowId) {
     return nullptr;
 }
 
-Window* windowOfElement(ElementId element) {
+const ElementRecord* recordOf(ElementId element) {
     if (element == 0 || element > state().elements.size()) {
         return nullptr;
     }
-    return findOpenWindow(state().elements[element - 1].windowId);
+    return &state().elements[element - 1];
+}
+
+Window* windowOfElement(ElementId element) {
+    const ElementRecord* record = recordOf(element);
+    return record != nullptr ? findOpenWindow(record->component.windowId) : nullptr;
 }
 
 Component* componentOfElement(ElementId element, Window** windowOut) {
@@ -149,10 +154,18 @@ ElementId elementOf(ComponentRef component) {
 }
 
 ComponentRef componentOf(ElementId element) {
-    if (element == 0 || element > state().elements.size()) {
-        return {0, 0};
-    }
-    return state().elements[element - 1];
+    const ElementRecord* record = recordOf(element);
+    return record != nullptr ? record->component : ComponentRef{0, 0};
+}
+
+std::optional<Kind> kindOf(ElementId element) {
+    const ElementRecord* record = recordOf(element);
+    return record != nullptr ? std::optional(record->kind) : std::nullopt;
+}
+
+ElementId windowOf(ElementId element) {
+    const ElementRecord* record = recordOf(element);
+    return record != nullptr ? record->window : 0;
 }
 
 ConstText nameOf(ElementId element) {

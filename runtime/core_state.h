@@ -16,7 +16,7 @@
 //   times it was armed (arming: a wake-up from an earlier arming raises nothing) and the
 //   deadlines of the current arming (schedule).
 // - elements: the identifiers handed to the back end, each naming a window or a component for
-//   good (ElementId n is elements[n - 1]); it only grows.
+//   good, with its kind and its window (ElementId n is elements[n - 1]); it only grows.
 // - exitRoutines: appended to by registerExitRoutine, run and emptied by endProgram, emptied
 //   without running by the error report.
 // - loopRunning: set when runMessageLoop is entered, never cleared; the last window's
@@ -54,6 +54,13 @@ struct Component {
     std::string text;        // the stored copy of a caption or content
 };
 
+// One element as the core handed it out; kept after the element is destroyed.
+struct ElementRecord {
+    ComponentRef component;
+    Kind kind = Kind::window;
+    ElementId window = 0; // the window element itself for a window
+};
+
 struct Window {
     const WindowDescription* description = nullptr;
     bool open = false;
@@ -76,7 +83,7 @@ struct State {
     bool initialised = false;
     std::span<const WindowDescription> descriptions; // loaded by initRuntime
     std::vector<Window> windows;                     // one per open or once-opened window
-    std::vector<ComponentRef> elements; // ElementId n shows elements[n - 1]; never shrinks
+    std::vector<ElementRecord> elements; // ElementId n is elements[n - 1]; never shrinks
     std::vector<Routine> exitRoutines;
     bool loopRunning = false;
     std::uint32_t eventsSuspended = 0;
@@ -93,6 +100,8 @@ struct State {
 State& state();
 
 const WindowDescription* findDescription(std::uint32_t windowId);
+// The record of an element handed out, or null for 0 and for identifiers never handed out.
+const ElementRecord* recordOf(ElementId element);
 Window* findOpenWindow(std::uint32_t windowId);
 Window* windowOfElement(ElementId element);
 // The component shown by an element, or null when the element is a window or unknown.

@@ -32,7 +32,7 @@ void moveFocus(const Window& window, const Component& from, bool backwards) {
 
 const Component* defaultButton(const Window& window) {
     for (const Component& c : window.components) {
-        if (c.entry->kind == Kind::button && c.entry->button.buttonType == 1 &&
+        if (c.entry->kind == Kind::button && c.entry->button.type == ButtonType::defaultButton &&
             !c.disabled) {
             return &c;
         }

@@ -15,11 +15,17 @@
 
 #include "runtime/runtime.h"
 #include "runtime/schedule.h"
+#include "runtime/window_description.h"
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+
+// The program's entry, defined by the program and called once by rt::run; returns when the
+// message loop has ended.
+std::int32_t programMain();
 
 namespace rt {
 
@@ -91,9 +97,15 @@ class Platform {
     // stopped, and never the wall clock.
     virtual ClockTime now() = 0;
     // Arms the timer element's one wake-up, delayMs from now (the platform timer identifier is
-    // 1000 where the system needs one). It is reported with input::timerExpired; the core then
-    // raises whatever has fallen due and arms the next one. Arming an armed timer replaces its
-    // wake-up. A wake-up may come late, and even a little early: the core reads the clock.
+    // 1000 where the system needs one); a system timer that repeats is stopped as it wakes up.
+    // The wake-up is reported with input::timerExpired; the core then raises whatever has fallen
+    // due and arms the next one. Arming an armed timer replaces its wake-up. A wake-up may come
+    // late, and even a little early: the core reads the clock.
+    //
+    // Stale wake-ups are harmless: one may still arrive after cancelTimer, after the timer was
+    // armed again, or while the error box is up (it was on its way already). The core knows which
+    // timers it has armed and lets such a wake-up raise nothing, so a back end passes every
+    // wake-up up as it comes and keeps no armed flag or filter of its own.
     virtual void armTimer(ElementId timer, std::int64_t delayMs) = 0;
     virtual void cancelTimer(ElementId timer) = 0;
 
@@ -119,10 +131,14 @@ class Platform {
     [[noreturn]] virtual void exitProcess(std::uint32_t code) = 0;
 };
 
-// Installs the back end; the host entry point does this before it calls programMain. The core
-// does not own it.
+// Installs the back end before anything else runs; the core does not own it.
 void attachPlatform(Platform* platform);
 Platform& platform();
+
+// All a host entry point does once it has made its back end: attaches it, runs the program (a
+// refused allocation anywhere inside ends in the error report), ends it (the exit routines run)
+// and returns the program's exit code, which the host then ends the process with.
+std::int32_t run(Platform& backEnd);
 
 // The way up: every event a back end sees enters the core here.
 namespace input {
@@ -155,9 +171,14 @@ template <typename Body> decltype(auto) guarded(Body&& body) {
     }
 }
 
-// Test and back-end helpers: which element shows a component, and the reverse.
-ElementId elementOf(ComponentRef component);
+// The element table is the core's: every element it hands out keeps its component, its kind and
+// its window for good, destroyed or not. A back end keeps only its native handle and native state
+// per element, and asks here for the rest.
+ElementId elementOf(ComponentRef component); // 0 when the component's window is not open
 ComponentRef componentOf(ElementId element);
+std::optional<Kind> kindOf(ElementId element); // none for an identifier never handed out
+// The window element an element belongs to (a window's is itself); 0 for an unknown identifier.
+ElementId windowOf(ElementId element);
 // The component's name as its description gives it (GBK; empty for the window), known from the
 // moment the core hands out the element, so a back end can read it while it creates the element.
 ConstText nameOf(ElementId element);

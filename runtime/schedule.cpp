@@ -2,16 +2,21 @@
 // The firing rule itself is PeriodicSchedule's (runtime/schedule.h).
 #include "runtime/core_state.h"
 
+#include <optional>
+
 namespace rt::detail {
 
 namespace {
 
-// The component of a timer element that is armed under this arming, or null once it has been
-// cancelled, re-armed or destroyed (a handler may do any of these).
-Component* stillArmed(ElementId timer, std::uint32_t arming, Window** window) {
+// The one rule for stale wake-ups: a wake-up names an element, and raises something only while
+// that element is a timer component that the core has armed (under this arming, when one is
+// given). A wake-up that was on its way when its timer was cancelled, re-armed or destroyed (a
+// handler may do any of these), or that comes while the error report is up, finds nothing here.
+Component* armedTimer(ElementId timer, Window** window, std::optional<std::uint32_t> arming = {}) {
     Component* c = componentOfElement(timer, window);
-    return c != nullptr && c->entry->kind == Kind::timer && c->armed && c->arming == arming ? c
-                                                                                            : nullptr;
+    const bool armed = c != nullptr && c->entry->kind == Kind::timer && c->armed &&
+                       (!arming || c->arming == *arming) && !state().reporting;
+    return armed ? c : nullptr;
 }
 
 // While a catch-up raises many expiries back to back, the texts they write are kept by the
@@ -62,9 +67,8 @@ void applyPeriod(Component& timer, std::int32_t value) {
 
 void timerWokeUp(ElementId timer) {
     Window* window = nullptr;
-    Component* c = componentOfElement(timer, &window);
-    // A wake-up that was already on its way when the timer was cancelled raises nothing.
-    if (c == nullptr || c->entry->kind != Kind::timer || !c->armed) {
+    Component* c = armedTimer(timer, &window);
+    if (c == nullptr) {
         return;
     }
     const std::uint32_t arming = c->arming;
@@ -72,14 +76,14 @@ void timerWokeUp(ElementId timer) {
     const std::uint64_t due = c->schedule.due(now);
     c->schedule.take(due);
     // The next wake-up is armed before anything is raised: a handler may cancel or re-arm the
-    // timer, and one that never returns (the error report's box) still sees the ticks come.
+    // timer, or never return (the error report's box, which holds every wake-up).
     platform().armTimer(timer, c->schedule.msUntilNext(now));
     if (due == 1) {
         deliver(*window, c, Event::tick);
     } else if (due > 1) {
         DeferredTexts deferred;
         for (std::uint64_t n = 0; n < due; ++n) {
-            c = stillArmed(timer, arming, &window);
+            c = armedTimer(timer, &window, arming);
             if (c == nullptr) {
                 break;
             }

@@ -27,36 +27,37 @@ struct StateFlags {
     bool tabStop = false;
 };
 
+// How the window's frame is drawn: without one of its own, with a sizing border, or fixed.
+enum class WindowBorder : std::uint8_t { none, sizing, fixed };
+
+// Where the window opens: at the entry's own left and top, or centred on the primary monitor.
+enum class WindowPlacement : std::uint8_t { storedPlace, centred };
+
 struct WindowSettings {
     ConstText title = "";
-    std::int32_t border = 2; // 0 none, 1 sizing, 2 fixed, 3/4 tool, 5/6 with client edge
-    bool controlBox = true;  // system menu and close box
+    WindowBorder border = WindowBorder::fixed;
+    bool controlBox = true; // system menu and close box
     bool maximizeButton = false;
     bool minimizeButton = true;
-    std::int32_t position = 1; // 0 stored place, 1 centred, 2 minimised, 3 maximised
-    bool movable = true;
+    WindowPlacement placement = WindowPlacement::centred;
     bool escCloses = true;
     bool enterMovesFocus = false;
-    bool f1OpensHelp = false;
     bool shownInTaskBar = true;
     bool alwaysOnTop = false;
 };
 
+// A default button is clicked by Enter wherever the focus is in its window.
+enum class ButtonType : std::uint8_t { push, defaultButton };
+
+// A button's caption is centred both ways and may wrap; an edit box is one read-only line,
+// selectable and copyable, on a sunken edge, its text left aligned.
 struct ButtonSettings {
     ConstText caption = "\xb0\xb4\xc5\xa5"; // 按钮
-    std::int32_t buttonType = 0;            // 0 push button, 1 default button
-    std::int32_t horizontalAlignment = 1;   // 0 left, 1 centred, 2 right
-    std::int32_t verticalAlignment = 1;     // 0 top, 1 centred, 2 bottom
+    ButtonType type = ButtonType::push;
 };
 
 struct EditBoxSettings {
     ConstText content = "";
-    std::int32_t border = 1; // 1 sunken client edge
-    bool hideSelection = true;
-    std::int32_t maxLength = 0; // 0 no limit
-    bool multiLine = false;
-    std::int32_t alignment = 0; // 0 left, 1 centred, 2 right
-    std::int32_t inputMode = 0; // 0 ordinary, 1 read-only, 2 password
 };
 
 struct TimerSettings {
@@ -106,8 +107,8 @@ constexpr bool eventAllowed(Kind kind, Event event) {
 
 // The checks the run time makes of window data before it builds anything from it: each
 // description has a non-zero identifier of its own and starts with its one window entry; every
-// entry has a non-zero identifier unique in its description, a name, a tag, sizes of at least 0
-// and texts where its settings have texts; every binding names a handler and an event its kind
+// entry has a non-zero identifier unique in its description, a name, a tag, sizes of at least 0,
+// texts where its settings have texts and settings codes that name something; every binding names a handler and an event its kind
 // can raise. The program asserts them where it writes its window at compile time; initRuntime
 // checks them again, and reports data that fails them.
 constexpr bool descriptionsValid(std::span<const WindowDescription> data) {
@@ -130,6 +131,11 @@ constexpr bool descriptionsValid(std::span<const WindowDescription> data) {
             }
             if (entry.window.title == nullptr || entry.button.caption == nullptr ||
                 entry.editBox.content == nullptr) {
+                return false;
+            }
+            if (entry.window.border > WindowBorder::fixed ||
+                entry.window.placement > WindowPlacement::centred ||
+                entry.button.type > ButtonType::defaultButton) {
                 return false;
             }
             for (std::size_t j = 0; j < i; ++j) {

@@ -35,8 +35,7 @@ constexpr Entry kMainWindowEntries[] = {
      .bindings = kStartBindings,
      .button = {.caption = "\xbf\xaa\xca\xbc\xbc\xc6\xca\xb1"}}, // 开始计时
     {.id = entry_id::k编辑框1, .kind = Kind::editBox, .name = "\xb1\xe0\xbc\xad\xbf\xf2\x31", // 编辑框1
-     .left = 16, .top = 64, .width = 280, .height = 88, .flags = kShownTabStop,
-     .editBox = {.inputMode = 1}}, // read-only
+     .left = 16, .top = 64, .width = 280, .height = 88, .flags = kShownTabStop},
 };
 // clang-format on
 

@@ -1,109 +1,25 @@
 #include "runtime/qt/qt_platform.h"
 
 #include "runtime/qt/qt_edit_box.h"
-#include "runtime/qt/qt_icon.h"
+#include "runtime/qt/qt_keys.h"
 #include "runtime/qt/qt_text.h"
-#include "runtime/qt/qt_wake_timer.h"
+#include "runtime/qt/qt_timer.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 
-#include <algorithm>
 #include <cassert>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <utility>
 #include <vector>
 
 namespace rt::qt {
-
-namespace {
-
-Qt::WindowFlags flagsOf(const WindowLook& look) {
-    // CustomizeWindowHint: only the decorations asked for below, nothing the style adds.
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-    if (!look.taskBarButton) {
-        flags |= Qt::Tool;
-    }
-    if (look.titleBar) {
-        flags |= Qt::WindowTitleHint;
-    }
-    if (look.systemMenu) {
-        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    }
-    if (look.minimizeBox) {
-        flags |= Qt::WindowMinimizeButtonHint;
-    }
-    if (look.maximizeBox) {
-        flags |= Qt::WindowMaximizeButtonHint;
-    }
-    if (look.alwaysOnTop) {
-        flags |= Qt::WindowStaysOnTopHint;
-    }
-    return flags;
-}
-
-std::optional<std::pair<Key, Modifiers>> keyOf(const QKeyEvent& event) {
-    Modifiers modifiers = kNoModifier;
-    const Qt::KeyboardModifiers held = event.modifiers();
-    if (held & Qt::ShiftModifier) {
-        modifiers |= kShift;
-    }
-    if (held & Qt::ControlModifier) {
-        modifiers |= kControl;
-    }
-    if (held & Qt::AltModifier) {
-        modifiers |= kAlt;
-    }
-    switch (event.key()) {
-    case Qt::Key_Tab:
-        return std::pair{Key::tab, modifiers};
-    case Qt::Key_Backtab: // what X11 makes of Shift+Tab
-        return std::pair{Key::tab, static_cast<Modifiers>(modifiers | kShift)};
-    case Qt::Key_Escape:
-        return std::pair{Key::escape, modifiers};
-    case Qt::Key_Return:
-    case Qt::Key_Enter: // the keypad's
-        return std::pair{Key::enter, modifiers};
-    case Qt::Key_F1:
-        return std::pair{Key::f1, modifiers};
-    case Qt::Key_Space:
-        return std::pair{Key::space, modifiers};
-    case Qt::Key_unknown:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-        return std::nullopt; // a modifier going down on its own is not a key press of interest
-    default:
-        return std::pair{Key::other, modifiers};
-    }
-}
-
-// Marks the widgets that are our top-level windows.
-constexpr char kWindowProperty[] = "velmoraWindow";
-
-// A plain QWidget tells a screen reader it is a client area, which it does not announce as a
-// window; ours are windows, with a title bar and a title.
-QAccessibleInterface* accessibleWindow(const QString& /*className*/, QObject* object) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (widget != nullptr && widget->isWindow() && widget->property(kWindowProperty).toBool()) {
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    }
-    return nullptr;
-}
-
-} // namespace
 
 QtPlatform::QtPlatform() {
     assert(qApp != nullptr && "the Qt back end needs a QApplication");
@@ -111,16 +27,16 @@ QtPlatform::QtPlatform() {
     // its back (the error box, say, would otherwise end the loop when it closes).
     QGuiApplication::setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(this);
-    QAccessible::installFactory(accessibleWindow);
+    installWindowAccessibility();
 }
 
 QtPlatform::~QtPlatform() {
     qApp->removeEventFilter(this);
-    QAccessible::removeFactory(accessibleWindow);
+    removeWindowAccessibility();
     std::vector<QPointer<QWidget>> windows;
-    for (auto& [id, e] : elements_) {
-        if (e.kind == Kind::window) {
-            windows.push_back(e.widget);
+    for (auto& [id, native] : elements_) {
+        if (native.frame) {
+            windows.push_back(native.widget);
         }
     }
     elements_.clear();
@@ -130,12 +46,12 @@ QtPlatform::~QtPlatform() {
     }
 }
 
-QtPlatform::Element* QtPlatform::find(ElementId id) {
+QtPlatform::Native* QtPlatform::find(ElementId id) {
     const auto it = elements_.find(id);
     return it != elements_.end() ? &it->second : nullptr;
 }
 
-const QtPlatform::Element* QtPlatform::find(ElementId id) const {
+const QtPlatform::Native* QtPlatform::find(ElementId id) const {
     const auto it = elements_.find(id);
     return it != elements_.end() ? &it->second : nullptr;
 }
@@ -146,8 +62,8 @@ ElementId QtPlatform::elementOfObject(const QObject* object) const {
 }
 
 QWidget* QtPlatform::widget(ElementId element) const {
-    const Element* e = find(element);
-    return e != nullptr ? e->widget.data() : nullptr;
+    const Native* native = find(element);
+    return native != nullptr ? native->widget.data() : nullptr;
 }
 
 Rect QtPlatform::primaryScreen() {
@@ -162,43 +78,25 @@ Rect QtPlatform::primaryScreen() {
 
 // --- creation ------------------------------------------------------------------------------------
 
-bool QtPlatform::createWindow(ElementId window, const WindowLook& look, Rect outer) {
-    auto* w = new QWidget(nullptr, flagsOf(look));
-    w->setProperty(kWindowProperty, true);
-    w->setWindowTitle(fromGbk(look.title));
-    w->setWindowIcon(windowIcon());
-    // The client area in the colour of button faces. The font stays the application's default.
-    QPalette colours = w->palette();
-    for (const QPalette::ColorGroup group :
-         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        colours.setBrush(group, QPalette::Window, colours.brush(group, QPalette::Button));
-    }
-    w->setPalette(colours);
-    w->setAutoFillBackground(true);
+void QtPlatform::adopt(ElementId id, QWidget* widget) {
+    elements_[id].widget = widget;
+    byObject_[widget] = id;
+    connect(widget, &QObject::destroyed, this, [this, widget] { byObject_.erase(widget); });
+}
 
-    Element e;
-    e.kind = Kind::window;
-    e.window = window;
-    e.widget = w;
-    e.outer = outer;
-    e.fixedSize = look.fixedFrame;
-    elements_[window] = std::move(e);
-    byObject_[w] = window;
-    connect(w, &QObject::destroyed, this, [this, w] { byObject_.erase(w); });
-    fitFrame(elements_[window], true);
+bool QtPlatform::createWindow(ElementId window, const WindowLook& look, Rect outer) {
+    QWidget* w = makeWindowWidget(look);
+    adopt(window, w);
+    elements_[window].frame.emplace(outer, look.fixedFrame);
+    fitFrame(window, true);
     return true;
 }
 
-bool QtPlatform::addComponent(ElementId window, ElementId id, Element&& element, Rect place,
-                              bool disabled) {
-    QWidget* w = element.widget;
-    w->setGeometry(place.left, place.top, place.width, place.height);
-    w->setEnabled(!disabled);
-    w->hide(); // shown by showElement, not with its window
-    element.window = window;
-    elements_[id] = std::move(element);
-    byObject_[w] = id;
-    connect(w, &QObject::destroyed, this, [this, w] { byObject_.erase(w); });
+bool QtPlatform::addComponent(ElementId id, QWidget* widget, Rect place, bool disabled) {
+    widget->setGeometry(place.left, place.top, place.width, place.height);
+    widget->setEnabled(!disabled);
+    widget->hide(); // shown by showElement, not with its window
+    adopt(id, widget);
     return true;
 }
 
@@ -213,10 +111,7 @@ bool QtPlatform::createButton(ElementId window, ElementId button, Rect place,
     b->setAutoDefault(false);
     b->setDefault(false);
     connect(b, &QPushButton::clicked, this, [button] { input::click(button); });
-    Element e;
-    e.kind = Kind::button;
-    e.widget = b;
-    return addComponent(window, button, std::move(e), place, disabled);
+    return addComponent(button, b, place, disabled);
 }
 
 bool QtPlatform::createEditBox(ElementId window, ElementId edit, Rect place,
@@ -231,10 +126,7 @@ bool QtPlatform::createEditBox(ElementId window, ElementId edit, Rect place,
     box->setAccessibleName(fromGbk(nameOf(edit)));
     box->replaceText(fromGbk(content));
     box->setCursorPosition(0);
-    Element e;
-    e.kind = Kind::editBox;
-    e.widget = box;
-    return addComponent(window, edit, std::move(e), place, disabled);
+    return addComponent(edit, box, place, disabled);
 }
 
 bool QtPlatform::createTimer(ElementId window, ElementId timer) {
@@ -243,74 +135,33 @@ bool QtPlatform::createTimer(ElementId window, ElementId timer) {
         return false;
     }
     // One wake-up per arming, re-armed by the core after every expiry against its schedule.
-    WakeTimer* t = WakeTimer::create(parent, [this, timer] { onTimerFired(timer); });
+    WakeTimer* t = WakeTimer::create(parent, [timer] { input::timerExpired(timer); });
     if (t == nullptr) {
         return false;
     }
-    Element e;
-    e.kind = Kind::timer;
-    e.window = window;
-    e.timer = t;
-    elements_[timer] = std::move(e);
+    elements_[timer].timer = t;
     return true;
 }
 
 // --- the outer frame -----------------------------------------------------------------------------
 
-// The core speaks of the outer rectangle, frame included; Qt sizes the client area, and the
-// frame is known only once the window manager has framed the window (on X11 it announces its
-// extents in _NET_FRAME_EXTENTS after mapping). So the client is sized to the outer size less
-// the frame as far as it is known, and fitted again each time the frame changes. The position
-// is set before the window exists, which makes it the frame's position; it is set again only
-// when the frame first becomes known, since after that the user may have moved the window.
-void QtPlatform::fitFrame(Element& window, bool force) {
-    QWidget* w = window.widget;
-    if (w == nullptr) {
-        return;
-    }
-    const QWindow* handle = w->windowHandle();
-    const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
-    const bool frameKnown = !frame.isNull();
-    if (!force && frame == window.fittedFrame && (window.placed || !frameKnown)) {
-        return;
-    }
-    const bool move = !window.placed;
-    // Recorded first: resizing a shown window sends events that come back here.
-    window.fittedFrame = frame;
-    window.placed = window.placed || frameKnown;
-    const Rect& outer = window.outer;
-    const QSize client(std::max(1, outer.width - frame.left() - frame.right()),
-                       std::max(1, outer.height - frame.top() - frame.bottom()));
-    if (window.fixedSize) {
-        w->setFixedSize(client); // the window manager gets min = max
-    } else {
-        w->resize(client);
-    }
-    if (move) {
-        w->move(outer.left, outer.top);
+void QtPlatform::fitFrame(ElementId window, bool force) {
+    Native* native = find(window);
+    if (native != nullptr && native->frame && native->widget != nullptr) {
+        native->frame->fit(*native->widget, force);
     }
 }
 
 Size QtPlatform::outerSize(ElementId window) {
-    const Element* e = find(window);
-    if (e == nullptr || e->widget == nullptr) {
-        return {};
-    }
-    const QWindow* handle = e->widget->windowHandle();
-    const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
-    const QSize client = e->widget->size();
-    return {client.width() + frame.left() + frame.right(),
-            client.height() + frame.top() + frame.bottom()};
+    const QWidget* w = widget(window);
+    return w != nullptr ? WindowFrame::outerSize(*w) : Size{};
 }
 
 void QtPlatform::setOuterRect(ElementId window, Rect outer) {
-    Element* e = find(window);
-    if (e == nullptr || e->kind != Kind::window) {
-        return;
+    Native* native = find(window);
+    if (native != nullptr && native->frame && native->widget != nullptr) {
+        native->frame->moveTo(*native->widget, outer);
     }
-    e->outer = outer;
-    e->placed = false;
-    fitFrame(*e, true);
 }
 
 // --- showing, enabling, labelling ----------------------------------------------------------------
@@ -322,15 +173,15 @@ void QtPlatform::showElement(ElementId element) {
 }
 
 void QtPlatform::showWindow(ElementId window) {
-    Element* e = find(window);
-    if (e == nullptr || e->widget == nullptr) {
+    QWidget* w = widget(window);
+    if (w == nullptr) {
         return;
     }
     // Qt reports the activation (WindowActivate) once the windowing system has done it.
-    e->widget->show();
-    e->widget->raise();
-    e->widget->activateWindow();
-    fitFrame(*e);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    fitFrame(window);
 }
 
 void QtPlatform::setEnabled(ElementId element, bool enabled) {
@@ -340,19 +191,19 @@ void QtPlatform::setEnabled(ElementId element, bool enabled) {
 }
 
 void QtPlatform::setText(ElementId element, std::string_view gbk) {
-    Element* e = find(element);
-    if (e == nullptr || e->widget == nullptr) {
+    QWidget* w = widget(element);
+    if (w == nullptr) {
         return;
     }
-    switch (e->kind) {
+    switch (kindOf(element).value_or(Kind::timer)) {
     case Kind::window:
-        e->widget->setWindowTitle(fromGbk(gbk));
+        w->setWindowTitle(fromGbk(gbk));
         break;
     case Kind::button:
-        static_cast<QPushButton*>(e->widget.data())->setText(fromGbk(gbk));
+        static_cast<QPushButton*>(w)->setText(fromGbk(gbk));
         break;
     case Kind::editBox:
-        static_cast<EditBox*>(e->widget.data())->replaceText(fromGbk(gbk));
+        static_cast<EditBox*>(w)->replaceText(fromGbk(gbk));
         break;
     case Kind::timer:
         break;
@@ -361,77 +212,56 @@ void QtPlatform::setText(ElementId element, std::string_view gbk) {
 
 // --- timers --------------------------------------------------------------------------------------
 
-// CLOCK_BOOTTIME goes on counting while the machine is suspended; CLOCK_MONOTONIC, which
-// steady_clock and the toolkit's own timers read, stops. A timer's wake-up runs on the same
-// clock, so it comes as the machine resumes: the core reads this clock and catches up at once.
 ClockTime QtPlatform::now() {
-#ifdef CLOCK_BOOTTIME
-    timespec t{};
-    if (clock_gettime(CLOCK_BOOTTIME, &t) == 0) {
-        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec) + clockShift_;
-    }
-#endif
-    return std::chrono::steady_clock::now().time_since_epoch() + clockShift_;
+    return timerClock() + clockShift_;
 }
 
 void QtPlatform::armTimer(ElementId timer, std::int64_t delayMs) {
-    Element* e = find(timer);
-    if (e == nullptr || e->kind != Kind::timer || e->timer == nullptr) {
+    Native* native = find(timer);
+    if (native == nullptr || native->timer == nullptr) {
         return;
     }
-    if (!e->timer->arm(delayMs)) {
+    if (!native->timer->arm(delayMs)) {
         reportRuntimeError(nullptr, errno, 0, 0);
     }
 }
 
 void QtPlatform::cancelTimer(ElementId timer) {
-    Element* e = find(timer);
-    if (e == nullptr || e->kind != Kind::timer) {
-        return;
-    }
-    if (e->timer != nullptr) {
-        e->timer->cancel();
-    }
-}
-
-void QtPlatform::onTimerFired(ElementId timer) {
-    if (find(timer) != nullptr) {
-        input::timerExpired(timer); // the core arms the next wake-up
+    Native* native = find(timer);
+    if (native != nullptr && native->timer != nullptr) {
+        native->timer->cancel();
     }
 }
 
 // --- focus ---------------------------------------------------------------------------------------
 
 void QtPlatform::setFocus(ElementId element) {
-    Element* e = find(element);
-    if (e == nullptr || e->widget == nullptr) {
-        return;
-    }
     // Given the window, the top-level widget takes the focus itself, so that no component has
     // it and the keys still reach the window's filter.
     // Not Qt::TabFocusReason, which would make a line edit select all of its text.
-    e->widget->setFocus(Qt::OtherFocusReason);
+    if (QWidget* w = widget(element)) {
+        w->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 ElementId QtPlatform::focusedElement(ElementId window) {
     const ElementId id = elementOfObject(QApplication::focusWidget());
-    const Element* e = find(id);
-    return e != nullptr && e->kind != Kind::window && e->window == window ? id : 0;
+    return id != 0 && id != window && windowOf(id) == window ? id : 0;
 }
 
 // --- closing and the loop ------------------------------------------------------------------------
 
 void QtPlatform::destroyWindow(ElementId window) {
-    Element* e = find(window);
-    if (e == nullptr || e->kind != Kind::window) {
+    Native* native = find(window);
+    if (native == nullptr || !native->frame) {
         return;
     }
-    const QPointer<QWidget> w = e->widget;
+    const QPointer<QWidget> w = native->widget;
     // Reported while the window and its components still exist; the core cancels the timers
     // and asks for the quit.
     input::windowDestroyed(window);
     for (auto it = elements_.begin(); it != elements_.end();) {
-        if (it->first == window || it->second.window == window) {
+        if (windowOf(it->first) == window) {
             if (it->second.timer != nullptr) {
                 it->second.timer->cancel();
             }
@@ -475,9 +305,9 @@ void QtPlatform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
     // From here on the program's widgets see no event at all (see eventFilter), and its timers
     // wake nothing up: a wake-up left unread would keep the loop of the box spinning.
     reporting_ = true;
-    for (auto& [id, e] : elements_) {
-        if (e.timer != nullptr) {
-            e.timer->hold();
+    for (auto& [id, native] : elements_) {
+        if (native.timer != nullptr) {
+            native.timer->hold();
         }
     }
     QString text = fromGbk(gbkText != nullptr ? gbkText : "");
@@ -499,13 +329,12 @@ void QtPlatform::exitProcess(std::uint32_t code) {
 
 bool QtPlatform::onKeyPress(ElementId receiver, QKeyEvent* event) {
     const auto key = keyOf(*event);
-    const Element* e = find(receiver);
-    if (!key || e == nullptr) {
+    if (!key) {
         return false;
     }
     // A key the focused component leaves alone travels on to its window; the core has seen
     // it already.
-    if (e->kind == Kind::window && focusedElement(receiver) != 0) {
+    if (kindOf(receiver) == Kind::window && focusedElement(receiver) != 0) {
         return false;
     }
     return input::key(receiver, key->first, key->second);
@@ -542,47 +371,45 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     const ElementId id = elementOfObject(watched);
-    Element* e = find(id);
-    if (e == nullptr) {
+    if (find(id) == nullptr) {
         return false;
     }
+    const bool isWindow = kindOf(id) == Kind::window;
     switch (type) {
     case QEvent::KeyPress:
         return onKeyPress(id, static_cast<QKeyEvent*>(event));
-    case QEvent::ShortcutOverride: {
-        // The keys the window's rules look at are never taken as shortcuts: accepting the
-        // override makes Qt send them on as key presses, which the core sees first.
-        const auto key = keyOf(*static_cast<QKeyEvent*>(event));
-        if (key && key->first != Key::other && key->first != Key::space) {
+    case QEvent::ShortcutOverride:
+        // Accepting the override makes Qt send the key on as a key press, which the core sees
+        // first.
+        if (ruledKey(*static_cast<QKeyEvent*>(event))) {
             event->accept();
             return true;
         }
         return false;
-    }
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-        if (e->kind != Kind::window) {
+        if (!isWindow) {
             input::focusChanged(id, type == QEvent::FocusIn);
         }
         return false;
     case QEvent::WindowActivate:
-        if (e->kind == Kind::window) {
+        if (isWindow) {
             input::windowActivated(id);
         }
         return false;
     case QEvent::WindowDeactivate:
-        if (e->kind == Kind::window) {
+        if (isWindow) {
             input::windowDeactivated(id);
         }
         return false;
     case QEvent::Close:
-        if (e->kind == Kind::window) {
+        if (isWindow) {
             destroyWindow(id); // the close box: closing always goes ahead
         }
         return false;
     default: // Move, Resize, Show: the frame may have become known or changed
-        if (e->kind == Kind::window) {
-            fitFrame(*e);
+        if (isWindow) {
+            fitFrame(id);
         }
         return false;
     }

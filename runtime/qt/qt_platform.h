@@ -1,5 +1,7 @@
-// The Qt 6 Widgets back end: a QWidget top level per window, a QPushButton per button, an
-// EditBox (a read-only QLineEdit) per edit box, and a WakeTimer per timer component.
+// The Qt 6 Widgets back end: a QWidget top level per window (qt_window), a QPushButton per
+// button, an EditBox (a read-only QLineEdit, qt_edit_box) per edit box, and a WakeTimer
+// (qt_timer) per timer component. Keys are translated in qt_keys, texts in qt_text, the icon is
+// qt_icon's; the application object and the fonts are qt_application's and qt_font's.
 //
 // It creates, shows, enables and labels widgets, arms timers, runs the loop and shows the error
 // box; every rule (placement, tab order, the keyboard, focus memory) is the core's. One event
@@ -11,8 +13,8 @@
 #pragma once
 
 #include "runtime/platform.h"
+#include "runtime/qt/qt_window.h"
 
-#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -71,32 +73,23 @@ class QtPlatform final : public QObject, public Platform {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    enum class Kind : std::uint8_t { window, button, editBox, timer };
-
-    struct Element {
-        Kind kind = Kind::window;
-        ElementId window = 0;
-        QPointer<QWidget> widget; // windows, buttons and edit boxes
-        // Windows: the outer rectangle asked for, and the frame it was last fitted to.
-        Rect outer{};
-        bool fixedSize = true;
-        QMargins fittedFrame{};
-        bool placed = false;
-        // Timers: the wake-up lives as a child of the window's widget.
-        QPointer<WakeTimer> timer;
+    // The native side of one element; its kind and window are the core's (rt::kindOf, windowOf).
+    struct Native {
+        QPointer<QWidget> widget;         // windows, buttons and edit boxes
+        std::optional<WindowFrame> frame; // windows
+        QPointer<WakeTimer> timer;        // timers: a child of the window's widget
     };
 
-    Element* find(ElementId id);
-    const Element* find(ElementId id) const;
+    Native* find(ElementId id);
+    const Native* find(ElementId id) const;
     ElementId elementOfObject(const QObject* object) const;
-    bool addComponent(ElementId window, ElementId id, Element&& element, Rect place, bool disabled);
-
-    void fitFrame(Element& window, bool force = false);
-    void onTimerFired(ElementId timer);
+    void adopt(ElementId id, QWidget* widget);
+    bool addComponent(ElementId id, QWidget* widget, Rect place, bool disabled);
+    void fitFrame(ElementId window, bool force = false);
     bool onKeyPress(ElementId receiver, QKeyEvent* event);
     void destroyWindow(ElementId window);
 
-    std::map<ElementId, Element> elements_;
+    std::map<ElementId, Native> elements_;
     std::map<const QObject*, ElementId> byObject_;
     QEventLoop* loop_ = nullptr;
     bool reporting_ = false; // the error box is up

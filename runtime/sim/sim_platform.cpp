@@ -38,8 +38,8 @@ void SimPlatform::recordEvent(ComponentRef component, Event event, testing::Deli
     calls_.push_back({Op::event, component, std::move(value)});
 }
 
-bool SimPlatform::create(ElementId id, Element e, ComponentRef ref) {
-    if (refuseComponentCreation && *refuseComponentCreation == ref) {
+bool SimPlatform::create(ElementId id, Element e) {
+    if (refuseComponentCreation && *refuseComponentCreation == componentOf(id)) {
         return false;
     }
     elements_[id] = std::move(e);
@@ -53,40 +53,32 @@ bool SimPlatform::createWindow(ElementId window, const WindowLook& look, Rect ou
     }
     lastLook = look;
     Element e;
-    e.kind = ElementKind::window;
-    e.window = window;
     e.rect = {outer.left, outer.top, outer.width + extraFrame.width,
               outer.height + extraFrame.height};
     e.text = look.title;
-    return create(window, std::move(e), componentOf(window));
+    return create(window, std::move(e));
 }
 
-bool SimPlatform::createButton(ElementId window, ElementId button, Rect place,
+bool SimPlatform::createButton(ElementId /*window*/, ElementId button, Rect place,
                                std::string_view caption, bool disabled) {
-    return createControl(ElementKind::button, window, button, place, caption, disabled);
+    return createControl(button, place, caption, disabled);
 }
 
-bool SimPlatform::createEditBox(ElementId window, ElementId edit, Rect place,
+bool SimPlatform::createEditBox(ElementId /*window*/, ElementId edit, Rect place,
                                 std::string_view content, bool disabled) {
-    return createControl(ElementKind::editBox, window, edit, place, content, disabled);
+    return createControl(edit, place, content, disabled);
 }
 
-bool SimPlatform::createControl(ElementKind kind, ElementId window, ElementId id, Rect place,
-                                std::string_view text, bool disabled) {
+bool SimPlatform::createControl(ElementId id, Rect place, std::string_view text, bool disabled) {
     Element e;
-    e.kind = kind;
-    e.window = window;
     e.rect = place;
     e.text = text;
     e.enabled = !disabled;
-    return create(id, std::move(e), componentOf(id));
+    return create(id, std::move(e));
 }
 
-bool SimPlatform::createTimer(ElementId window, ElementId timer) {
-    Element e;
-    e.kind = ElementKind::timer;
-    e.window = window;
-    return create(timer, std::move(e), componentOf(timer));
+bool SimPlatform::createTimer(ElementId /*window*/, ElementId timer) {
+    return create(timer, Element{});
 }
 
 Size SimPlatform::outerSize(ElementId window) {
@@ -139,7 +131,6 @@ ClockTime SimPlatform::now() {
 
 void SimPlatform::armTimer(ElementId timer, std::int64_t delayMs) {
     if (Element* e = find(timer)) {
-        e->armed = true;
         e->wakeAtMs = nowMs_ + delayMs;
         record(Op::arm, timer, std::to_string(delayMs));
     }
@@ -147,7 +138,7 @@ void SimPlatform::armTimer(ElementId timer, std::int64_t delayMs) {
 
 void SimPlatform::cancelTimer(ElementId timer) {
     if (Element* e = find(timer)) {
-        e->armed = false;
+        e->wakeAtMs.reset();
         record(Op::cancel, timer);
     }
 }
@@ -157,7 +148,7 @@ void SimPlatform::setFocus(ElementId element) {
     if (e == nullptr || !e->enabled) {
         return;
     }
-    const ElementId now = e->kind == ElementKind::window ? 0 : element; // the window: no component
+    const ElementId now = kindOf(element) == Kind::window ? 0 : element; // the window: none
     if (now == focus_) {
         return;
     }
@@ -174,7 +165,7 @@ void SimPlatform::setFocus(ElementId element) {
 
 ElementId SimPlatform::focusedElement(ElementId window) {
     const Element* e = find(focus_);
-    return e != nullptr && e->window == window && active_ ? focus_ : 0;
+    return e != nullptr && windowOf(focus_) == window && active_ ? focus_ : 0;
 }
 
 void SimPlatform::closeWindow(ElementId window) {
@@ -184,9 +175,9 @@ void SimPlatform::closeWindow(ElementId window) {
     record(Op::close, window);
     input::windowDestroyed(window);
     for (auto& [id, e] : elements_) {
-        if (id == window || e.window == window) {
+        if (windowOf(id) == window) {
             e.alive = false;
-            e.armed = false;
+            e.wakeAtMs.reset();
         }
     }
     if (focus_ != 0 && find(focus_) == nullptr) {
@@ -228,9 +219,9 @@ void SimPlatform::advance(std::int64_t ms) {
         ElementId due = 0;
         std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
         for (const auto& [id, e] : elements_) {
-            if (e.alive && e.armed && e.wakeAtMs <= until && e.wakeAtMs < earliest) {
+            if (e.alive && e.wakeAtMs && *e.wakeAtMs <= until && *e.wakeAtMs < earliest) {
                 due = id;
-                earliest = e.wakeAtMs;
+                earliest = *e.wakeAtMs;
             }
         }
         if (due == 0) {
@@ -238,7 +229,7 @@ void SimPlatform::advance(std::int64_t ms) {
         }
         // A wake-up that fell due during a stall comes when the process runs again.
         nowMs_ = std::max(nowMs_, earliest);
-        elements_[due].armed = false; // one wake-up per arming
+        elements_[due].wakeAtMs.reset(); // one wake-up per arming
         // As a real back end does where it calls into the core: a refused allocation is reported.
         guarded([due] { input::timerExpired(due); });
     }
@@ -252,7 +243,7 @@ void SimPlatform::stall(std::int64_t ms) {
 void SimPlatform::click(ComponentRef button) {
     const ElementId id = elementOf(button);
     const Element* e = find(id);
-    if (e != nullptr && e->shown && e->enabled && e->kind == ElementKind::button) {
+    if (e != nullptr && e->shown && e->enabled && kindOf(id) == Kind::button) {
         guarded([id] { input::click(id); });
     }
 }
@@ -261,7 +252,7 @@ void SimPlatform::pressKey(Key key, Modifiers modifiers) {
     ElementId target = focus_;
     if (target == 0) {
         for (const auto& [id, e] : elements_) {
-            if (e.alive && e.kind == ElementKind::window && e.shown) {
+            if (e.alive && kindOf(id) == Kind::window && e.shown) {
                 target = id;
                 break;
             }
@@ -272,7 +263,7 @@ void SimPlatform::pressKey(Key key, Modifiers modifiers) {
     }
     const Element* e = find(target);
     if (key == Key::space && modifiers == kNoModifier && e != nullptr &&
-        e->kind == ElementKind::button && e->enabled) {
+        kindOf(target) == Kind::button && e->enabled) {
         guarded([target] { input::click(target); });
     }
 }
@@ -320,7 +311,7 @@ std::optional<ComponentRef> SimPlatform::focus() const {
 
 bool SimPlatform::armedOf(ComponentRef timer) const {
     const Element* e = element(timer);
-    return e != nullptr && e->armed;
+    return e != nullptr && e->wakeAtMs.has_value();
 }
 
 } // namespace rt::sim

@@ -51,18 +51,14 @@ struct Call {
 
 class SimPlatform final : public Platform {
   public:
-    enum class ElementKind : std::uint8_t { window, button, editBox, timer };
-
+    // The simulated system's state of one element; its kind and window are the core's.
     struct Element {
-        ElementKind kind = ElementKind::window;
-        ElementId window = 0;
         Rect rect{};
         std::string text;
         bool enabled = true;
         bool shown = false;
         bool alive = true;
-        bool armed = false;         // a timer's wake-up is armed
-        std::int64_t wakeAtMs = 0;
+        std::optional<std::int64_t> wakeAtMs; // a timer's armed wake-up
     };
 
     // --- the test's controls -----------------------------------------------------------------
@@ -138,9 +134,8 @@ class SimPlatform final : public Platform {
     WindowLook lastLook{};
 
   private:
-    bool create(ElementId id, Element e, ComponentRef ref);
-    bool createControl(ElementKind kind, ElementId window, ElementId id, Rect place,
-                       std::string_view text, bool disabled);
+    bool create(ElementId id, Element e);
+    bool createControl(ElementId id, Rect place, std::string_view text, bool disabled);
     void record(Op op, ElementId element, std::string value = {});
     Element* find(ElementId id);
     const Element* find(ElementId id) const;

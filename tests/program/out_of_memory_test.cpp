@@ -80,9 +80,7 @@ class OutOfMemory : public ::testing::Test {
             sim.pressKey(rt::Key::escape);
         };
         try {
-            const std::int32_t code = programMain();
-            endProgram(static_cast<std::uint32_t>(code));
-            out.code = static_cast<std::uint32_t>(code);
+            out.code = static_cast<std::uint32_t>(rt::run(sim));
         } catch (const rt::sim::SimProcessExit& exit) {
             out.code = exit.code;
         }

@@ -6,7 +6,7 @@
 #include "runtime/qt/qt_edit_box.h"
 #include "runtime/qt/qt_platform.h"
 #include "runtime/qt/qt_text.h"
-#include "runtime/qt/qt_wake_timer.h"
+#include "runtime/qt/qt_timer.h"
 #include "runtime/testing.h"
 #include "support/expected.h"
 #include "support/program_state.h"

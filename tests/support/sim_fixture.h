@@ -49,14 +49,12 @@ class SimTest : public ::testing::Test {
         loadStartupWindow(kMainWindowId);
     }
 
-    // The whole life of the process: programMain with the user's script, then the host entry's
-    // endProgram. Returns the process exit code.
+    // The whole life of the process as a host entry point runs it, with the user's script.
+    // Returns the process exit code.
     std::uint32_t runProgram(std::function<void()> script) {
         sim.script = std::move(script);
         try {
-            const std::int32_t code = programMain();
-            endProgram(static_cast<std::uint32_t>(code));
-            return static_cast<std::uint32_t>(code);
+            return static_cast<std::uint32_t>(rt::run(sim));
         } catch (const rt::sim::SimProcessExit& exit) {
             return exit.code;
         }

@@ -1,11 +1,14 @@
-// The wake-up of a timer component: a timerfd on CLOCK_BOOTTIME that the event loop watches.
+// The timers' clock and the wake-up of a timer component: a timerfd on CLOCK_BOOTTIME that the
+// event loop watches.
 //
 // The toolkit's own timers wait in poll() with a timeout in whole milliseconds, and the kernel
-// lets a poll of one second run up to a millisecond long (its slack grows with the timeout), so
-// a tick came 2 to 4 ms after its second. A timerfd is armed to the nanosecond and keeps the
-// kernel's small fixed slack. On CLOCK_BOOTTIME it also fires as the machine wakes from a
-// suspend that outlasted it, so the core catches up at once rather than a period later.
+// lets such a poll run late by a slack that grows with the timeout, up to a millisecond for a
+// second. A timerfd is armed to the nanosecond and keeps the kernel's small fixed slack. On
+// CLOCK_BOOTTIME it also fires as the machine wakes from a suspend that outlasted it, so the core
+// catches up at once rather than a period later.
 #pragma once
+
+#include "runtime/schedule.h"
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -15,6 +18,10 @@
 #include <memory>
 
 namespace rt::qt {
+
+// CLOCK_BOOTTIME goes on counting while the machine is suspended; CLOCK_MONOTONIC, which
+// steady_clock and the toolkit's own timers read, stops. The wake-ups run on the same clock.
+ClockTime timerClock();
 
 class WakeTimer final : public QObject {
   public:
@@ -29,14 +36,14 @@ class WakeTimer final : public QObject {
     void cancel();
     // No wake-up comes from here on, armed or not (the error box holds every event source).
     void hold();
-    bool armed() const { return armed_; }
+    // Whether the system timer has a wake-up to come (asked of the system, not remembered).
+    bool armed() const;
 
   private:
     WakeTimer(QObject* parent, int fd, std::function<void()> fired);
     void onReadable();
 
     int fd_;
-    bool armed_ = false;
     std::function<void()> fired_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };

@@ -1,11 +1,22 @@
-#include "runtime/qt/qt_wake_timer.h"
+#include "runtime/qt/qt_timer.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace rt::qt {
+
+ClockTime timerClock() {
+#ifdef CLOCK_BOOTTIME
+    timespec t{};
+    if (clock_gettime(CLOCK_BOOTTIME, &t) == 0) {
+        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+    }
+#endif
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
 
 WakeTimer* WakeTimer::create(QObject* parent, std::function<void()> fired) {
     const int fd = timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -36,17 +47,19 @@ bool WakeTimer::arm(std::int64_t delayMs) {
         when.it_value.tv_sec = static_cast<time_t>(delayMs / 1000);
         when.it_value.tv_nsec = static_cast<long>(delayMs % 1000) * 1'000'000L;
     }
-    if (timerfd_settime(fd_, 0, &when, nullptr) != 0) {
-        return false;
-    }
-    armed_ = true;
-    return true;
+    return timerfd_settime(fd_, 0, &when, nullptr) == 0;
 }
 
+// Disarming also clears an expiry not read yet, so the descriptor is no longer readable.
 void WakeTimer::cancel() {
-    armed_ = false;
     const itimerspec never{};
     timerfd_settime(fd_, 0, &never, nullptr);
+}
+
+bool WakeTimer::armed() const {
+    itimerspec left{};
+    return timerfd_gettime(fd_, &left) == 0 &&
+           (left.it_value.tv_sec != 0 || left.it_value.tv_nsec != 0);
 }
 
 void WakeTimer::hold() {
@@ -55,13 +68,11 @@ void WakeTimer::hold() {
 
 void WakeTimer::onReadable() {
     std::uint64_t expirations = 0;
-    // Nothing to read: cancelled or re-armed after the descriptor became readable.
-    if (::read(fd_, &expirations, sizeof expirations) != static_cast<ssize_t>(sizeof expirations) ||
-        !armed_) {
-        return;
+    // Nothing to read: cancelled or re-armed after the descriptor became readable. The timer has
+    // no interval, so each arming expires once.
+    if (::read(fd_, &expirations, sizeof expirations) == static_cast<ssize_t>(sizeof expirations)) {
+        fired_();
     }
-    armed_ = false; // one wake-up per arming
-    fired_();
 }
 
 } // namespace rt::qt
