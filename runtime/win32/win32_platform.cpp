@@ -1,270 +1,94 @@
 #include "runtime/win32/win32_platform.h"
 
 #include "runtime/win32/win32_edit_box.h"
+#include "runtime/win32/win32_keys.h"
 #include "runtime/win32/win32_text.h"
-
-#include <algorithm>
-#include <chrono>
 
 namespace rt::win32 {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"RuntimeWindow";
-constexpr wchar_t kTimerClass[] = L"RuntimeTimer";
-constexpr UINT_PTR kTimerId = 1000;
-
-// The element an HWND of one of our classes, or one of our subclassed controls, was given at
+// The native side an HWND of one of our classes, or one of our subclassed controls, was given at
 // creation. Only our own window procedures read it: other windows of the thread (the error box,
 // its controls) keep something else there.
 template <class T> T* userData(HWND hwnd) {
     return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-Key keyOf(WPARAM virtualKey) {
-    switch (virtualKey) {
-    case VK_TAB:
-        return Key::tab;
-    case VK_ESCAPE:
-        return Key::escape;
-    case VK_RETURN:
-        return Key::enter;
-    case VK_F1:
-        return Key::f1;
-    case VK_SPACE:
-        return Key::space;
-    default:
-        return Key::other;
-    }
-}
-
-Modifiers currentModifiers() {
-    Modifiers m = kNoModifier;
-    // The high bit of GetKeyState is the state as of the message being looked at.
-    if (GetKeyState(VK_SHIFT) < 0) {
-        m = static_cast<Modifiers>(m | kShift);
-    }
-    if (GetKeyState(VK_CONTROL) < 0) {
-        m = static_cast<Modifiers>(m | kControl);
-    }
-    if (GetKeyState(VK_MENU) < 0) {
-        m = static_cast<Modifiers>(m | kAlt);
-    }
-    return m;
-}
-
-DWORD windowStyleOf(const WindowLook& look) {
-    DWORD style = WS_CLIPCHILDREN;
-    if (look.titleBar) {
-        style |= WS_CAPTION;
-    } else {
-        style |= WS_POPUP;
-    }
-    if (look.systemMenu) {
-        style |= WS_SYSMENU;
-    }
-    if (look.minimizeBox) {
-        style |= WS_MINIMIZEBOX;
-    }
-    if (look.maximizeBox) {
-        style |= WS_MAXIMIZEBOX;
-    }
-    if (!look.fixedFrame) {
-        style |= WS_THICKFRAME;
-    }
-    return style;
-}
-
-// GetDpiForWindow came with Windows 10 (1607); before it every window has the system DPI.
-UINT dpiOfWindow(HWND hwnd, UINT fallback) {
-    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    static const auto getDpiForWindow =
-        reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void (*)()>(
-            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    const UINT dpi = getDpiForWindow != nullptr ? getDpiForWindow(hwnd) : 0;
-    return dpi != 0 ? dpi : fallback;
-}
-
-DWORD windowExStyleOf(const WindowLook& look) {
-    DWORD exStyle = 0;
-    if (look.alwaysOnTop) {
-        exStyle |= WS_EX_TOPMOST;
-    }
-    if (!look.taskBarButton) {
-        exStyle |= WS_EX_TOOLWINDOW;
-    }
-    return exStyle;
+void setFont(HWND hwnd, const DpiFont& font, bool redraw) {
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.handle()), redraw ? TRUE : FALSE);
 }
 
 } // namespace
 
-Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance) {
-    QueryPerformanceFrequency(&frequency_);
-    // The system DPI is the primary monitor's (as of sign-in), where the window opens.
-    if (HDC dc = GetDC(nullptr)) {
-        const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-        systemDpi_ = dpi > 0 ? static_cast<UINT>(dpi) : kBaseDpi;
-        ReleaseDC(nullptr, dc);
-    }
-    dpi_ = systemDpi_;
-    useFontForDpi();
-    // The image is one 128 x 128 picture; the system scales it to the two sizes a window uses
-    // (32 and 16 at 96 DPI, more at higher settings).
-    bigIcon_ = static_cast<HICON>(LoadImageW(instance_, L"DEFAULT_ICON", IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXICON),
-                                             GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, L"DEFAULT_ICON", IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-}
+Win32Platform::Win32Platform(HINSTANCE instance)
+    : instance_(instance), systemFont_(systemDpi()), icons_(instance), classes_(instance) {}
 
-// The stock DEFAULT_GUI_FONT is made for the system DPI; at any other DPI the same face is
-// scaled to it.
-void Win32Platform::useFontForDpi() {
-    const auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    HFONT font = stock;
-    if (dpi_ != systemDpi_) {
-        LOGFONTW face{};
-        if (GetObjectW(stock, sizeof face, &face) == sizeof face) {
-            face.lfHeight =
-                MulDiv(face.lfHeight, static_cast<int>(dpi_), static_cast<int>(systemDpi_));
-            face.lfWidth =
-                MulDiv(face.lfWidth, static_cast<int>(dpi_), static_cast<int>(systemDpi_));
-            if (HFONT made = CreateFontIndirectW(&face)) {
-                font = made;
-            }
+Win32Platform::~Win32Platform() {
+    for (auto& [id, native] : elements_) {
+        if (kindOf(id) == Kind::window && native.hwnd != nullptr) {
+            DestroyWindow(native.hwnd);
         }
-    }
-    if (font_ != nullptr && font_ != stock) {
-        DeleteObject(font_); // its users have been handed the new one before this is called again
-    }
-    font_ = font;
-    // An EDIT's line is exactly the height of its font's cell.
-    if (HDC dc = GetDC(nullptr)) {
-        const HGDIOBJ old = SelectObject(dc, font_);
-        TEXTMETRICW metrics{};
-        if (GetTextMetricsW(dc, &metrics)) {
-            lineHeight_ = metrics.tmHeight;
-        }
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
     }
 }
 
-void Win32Platform::applyDpi(Element& window, UINT dpi, const RECT* suggested) {
-    if (dpi == 0 || dpi == dpi_) {
+Win32Platform::Native* Win32Platform::find(ElementId id) {
+    const auto it = elements_.find(id);
+    return it != elements_.end() && it->second.hwnd != nullptr ? &it->second : nullptr;
+}
+
+Win32Platform::Native* Win32Platform::nativeOfHwnd(HWND hwnd) {
+    if (hwnd == nullptr) {
+        return nullptr;
+    }
+    for (auto& [id, native] : elements_) {
+        if (native.hwnd == hwnd) {
+            return &native;
+        }
+    }
+    return nullptr;
+}
+
+const DpiFont& Win32Platform::fontOf(ElementId element) {
+    const auto it = elements_.find(windowOf(element));
+    return it != elements_.end() && it->second.font != nullptr ? *it->second.font : systemFont_;
+}
+
+void Win32Platform::applyDpi(Native& window, UINT dpi, const RECT* suggested) {
+    if (dpi == 0 || dpi == fontOf(window.id).dpi()) {
         return;
     }
-    const HFONT old = font_;
-    const auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    font_ = nullptr; // kept alive until every control has the new one
-    dpi_ = dpi;
-    useFontForDpi();
+    // The old font stays alive until every control has the new one.
+    std::unique_ptr<DpiFont> old = std::move(window.font);
+    window.font = std::make_unique<DpiFont>(dpi);
+    const DpiFont& font = *window.font;
     const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
     if (suggested != nullptr) {
         SetWindowPos(window.hwnd, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top, flags);
     } else {
         const Rect& r = window.place;
-        SetWindowPos(window.hwnd, nullptr, scaled(r.left), scaled(r.top), scaled(r.width),
-                     scaled(r.height), flags);
+        SetWindowPos(window.hwnd, nullptr, font.scaled(r.left), font.scaled(r.top),
+                     font.scaled(r.width), font.scaled(r.height), flags);
     }
-    SendMessageW(window.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    for (auto& [id, e] : elements_) {
-        if (e.window != window.id || e.hwnd == nullptr ||
-            (e.kind != ElementKind::button && e.kind != ElementKind::editBox)) {
+    setFont(window.hwnd, font, false);
+    for (auto& [id, native] : elements_) {
+        const std::optional<Kind> kind = kindOf(id);
+        if (windowOf(id) != window.id || native.hwnd == nullptr ||
+            (kind != Kind::button && kind != Kind::editBox)) {
             continue;
         }
-        const Rect& r = e.place;
+        const Rect& r = native.place;
         // The edit box measures its one line again (SWP_FRAMECHANGED) before it takes the font,
         // as at creation.
-        SetWindowPos(e.hwnd, nullptr, scaled(r.left), scaled(r.top), scaled(r.width),
-                     scaled(r.height), flags | SWP_FRAMECHANGED);
-        SendMessageW(e.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-    }
-    if (old != nullptr && old != stock) {
-        DeleteObject(old);
+        SetWindowPos(native.hwnd, nullptr, font.scaled(r.left), font.scaled(r.top),
+                     font.scaled(r.width), font.scaled(r.height), flags | SWP_FRAMECHANGED);
+        setFont(native.hwnd, font, true);
     }
 }
 
-Win32Platform::~Win32Platform() {
-    for (auto& [id, e] : elements_) {
-        if (e.kind == ElementKind::window && e.hwnd != nullptr) {
-            DestroyWindow(e.hwnd);
-        }
-    }
-    if (classesRegistered_) {
-        UnregisterClassW(kWindowClass, instance_);
-        UnregisterClassW(kTimerClass, instance_);
-    }
-    if (bigIcon_ != nullptr) {
-        DestroyIcon(bigIcon_);
-    }
-    if (smallIcon_ != nullptr) {
-        DestroyIcon(smallIcon_);
-    }
-    if (font_ != static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))) {
-        DeleteObject(font_);
-    }
-}
-
-bool Win32Platform::registerClasses() {
-    if (classesRegistered_) {
-        return true;
-    }
-    WNDCLASSEXW window{};
-    window.cbSize = sizeof window;
-    window.lpfnWndProc = windowProc;
-    window.hInstance = instance_;
-    window.hIcon = bigIcon_;
-    window.hIconSm = smallIcon_;
-    window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    window.lpszClassName = kWindowClass;
-    if (RegisterClassExW(&window) == 0) {
-        return false;
-    }
-    WNDCLASSEXW timer{};
-    timer.cbSize = sizeof timer;
-    timer.lpfnWndProc = timerProc;
-    timer.hInstance = instance_;
-    timer.lpszClassName = kTimerClass;
-    if (RegisterClassExW(&timer) == 0) {
-        UnregisterClassW(kWindowClass, instance_);
-        return false;
-    }
-    classesRegistered_ = true;
-    return true;
-}
-
-Win32Platform::Element* Win32Platform::find(ElementId id) {
-    const auto it = elements_.find(id);
-    return it != elements_.end() && it->second.hwnd != nullptr ? &it->second : nullptr;
-}
-
-Win32Platform::Element* Win32Platform::elementOfHwnd(HWND hwnd) {
-    if (hwnd == nullptr) {
-        return nullptr;
-    }
-    for (auto& [id, e] : elements_) {
-        if (e.hwnd == hwnd) {
-            return &e;
-        }
-    }
-    return nullptr;
-}
-
-// The performance counter is monotonic, never follows the wall clock, and goes on counting
-// while the machine sleeps, so the timers catch up with a sleep when the machine wakes.
 ClockTime Win32Platform::now() {
-    LARGE_INTEGER count{};
-    QueryPerformanceCounter(&count);
-    const long long ticks = count.QuadPart;
-    const long long perSecond = frequency_.QuadPart;
-    // Split so that the product cannot overflow however long the machine has been up.
-    return ClockTime((ticks / perSecond) * 1'000'000'000LL +
-                     (ticks % perSecond) * 1'000'000'000LL / perSecond) +
-           clockShift_;
+    return clock_.now() + clockShift_;
 }
 
 void Win32Platform::reportSystemFailure() {
@@ -277,57 +101,58 @@ void Win32Platform::reportSystemFailure() {
 // is the whole screen that the screen metrics give: in its own pixels, at the system DPI, and
 // handed on at 96 DPI.
 Rect Win32Platform::primaryScreen() {
-    const int dpi = static_cast<int>(systemDpi_);
-    return {0, 0, MulDiv(GetSystemMetrics(SM_CXSCREEN), kBaseDpi, dpi),
-            MulDiv(GetSystemMetrics(SM_CYSCREEN), kBaseDpi, dpi)};
+    return {0, 0, systemFont_.unscaled(GetSystemMetrics(SM_CXSCREEN)),
+            systemFont_.unscaled(GetSystemMetrics(SM_CYSCREEN))};
 }
 
 bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect outer) {
-    if (!registerClasses()) {
+    if (!classes_.registerOnce(windowProc, timerProc, icons_.bigIcon(), icons_.smallIcon())) {
         return false;
     }
-    Element& e = elements_[window];
-    e = Element{
-        .owner = this, .id = window, .kind = ElementKind::window, .window = window, .place = outer};
-    // WM_NCCREATE stores &e in the new window and fills in e.hwnd.
+    Native& native = elements_[window];
+    native = Native{.owner = this, .id = window, .place = outer};
+    // WM_NCCREATE stores &native in the new window and fills in its hwnd. The window opens on
+    // the primary monitor, at the system DPI as far as anyone knows yet.
+    const DpiFont& at = systemFont_;
     const HWND hwnd =
         CreateWindowExW(windowExStyleOf(look), kWindowClass, fromGbk(look.title).c_str(),
-                        windowStyleOf(look), scaled(outer.left), scaled(outer.top),
-                        scaled(outer.width), scaled(outer.height), nullptr, nullptr, instance_, &e);
+                        windowStyleOf(look), at.scaled(outer.left), at.scaled(outer.top),
+                        at.scaled(outer.width), at.scaled(outer.height), nullptr, nullptr,
+                        instance_, &native);
     if (hwnd == nullptr) {
         elements_.erase(window);
         return false;
     }
     // The system DPI is out of date where the user changed the primary's scale since signing in.
-    applyDpi(e, dpiOfWindow(hwnd, dpi_), nullptr);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    // The icons come with the window class and nowhere else: the title bar and the task bar
-    // take them from there. Handing the same icons over again with WM_SETICON changes nothing
-    // on screen, yet under Wine each one has the desktop's copy of both icons built and sent to
-    // the display again, while the window is still on its way to the screen.
+    const UINT dpi = dpiOfWindow(hwnd);
+    if (dpi != systemFont_.dpi()) {
+        applyDpi(native, dpi, nullptr);
+    } else {
+        native.font = std::make_unique<DpiFont>(dpi);
+    }
+    setFont(hwnd, *native.font, false);
     return true;
 }
 
-bool Win32Platform::createControl(ElementId window, ElementId id, ElementKind kind,
-                                  const wchar_t* className, DWORD style, DWORD exStyle, Rect place,
-                                  std::string_view text) {
-    Element* parent = find(window);
+bool Win32Platform::createControl(ElementId window, ElementId id, const wchar_t* className,
+                                  DWORD style, DWORD exStyle, Rect place, std::string_view text) {
+    Native* parent = find(window);
     if (parent == nullptr) {
         return false;
     }
+    const DpiFont& font = fontOf(window);
     // Children are created hidden, each below the ones before it: list order is stacking order.
-    const HWND hwnd =
-        CreateWindowExW(exStyle, className, fromGbk(text).c_str(), style, scaled(place.left),
-                        scaled(place.top), scaled(place.width), scaled(place.height), parent->hwnd,
-                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance_, nullptr);
+    const HWND hwnd = CreateWindowExW(
+        exStyle, className, fromGbk(text).c_str(), style, font.scaled(place.left),
+        font.scaled(place.top), font.scaled(place.width), font.scaled(place.height), parent->hwnd,
+        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance_, nullptr);
     if (hwnd == nullptr) {
         return false;
     }
-    Element& e = elements_[id];
-    e = Element{
-        .owner = this, .id = id, .kind = kind, .window = window, .hwnd = hwnd, .place = place};
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&e));
-    e.controlProc = reinterpret_cast<WNDPROC>(
+    Native& native = elements_[id];
+    native = Native{.owner = this, .id = id, .hwnd = hwnd, .place = place};
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&native));
+    native.controlProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc)));
     return true;
 }
@@ -339,10 +164,10 @@ bool Win32Platform::createButton(ElementId window, ElementId button, Rect place,
     if (disabled) {
         style |= WS_DISABLED;
     }
-    if (!createControl(window, button, ElementKind::button, L"BUTTON", style, 0, place, caption)) {
+    if (!createControl(window, button, L"BUTTON", style, 0, place, caption)) {
         return false;
     }
-    SendMessageW(elements_[button].hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    setFont(elements_[button].hwnd, fontOf(window), false);
     return true;
 }
 
@@ -352,8 +177,7 @@ bool Win32Platform::createEditBox(ElementId window, ElementId edit, Rect place,
     if (disabled) {
         style |= WS_DISABLED;
     }
-    if (!createControl(window, edit, ElementKind::editBox, L"EDIT", style, WS_EX_CLIENTEDGE, place,
-                       content)) {
+    if (!createControl(window, edit, L"EDIT", style, WS_EX_CLIENTEDGE, place, content)) {
         return false;
     }
     const HWND hwnd = elements_[edit].hwnd;
@@ -362,7 +186,7 @@ bool Win32Platform::createEditBox(ElementId window, ElementId edit, Rect place,
     // formatting rectangle out from the client area when it takes a font.
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    setFont(hwnd, fontOf(window), false);
     SendMessageW(hwnd, EM_LIMITTEXT, 0, 0); // 0: no limit of our own
     SendMessageW(hwnd, EM_SETSEL, 0, 0);
     SendMessageW(hwnd, EM_SCROLLCARET, 0, 0);
@@ -370,15 +194,15 @@ bool Win32Platform::createEditBox(ElementId window, ElementId edit, Rect place,
 }
 
 bool Win32Platform::createTimer(ElementId window, ElementId timer) {
-    Element* parent = find(window);
+    Native* parent = find(window);
     if (parent == nullptr) {
         return false;
     }
-    Element& e = elements_[timer];
-    e = Element{.owner = this, .id = timer, .kind = ElementKind::timer, .window = window};
+    Native& native = elements_[timer];
+    native = Native{.owner = this, .id = timer};
     // Never shown: it exists to receive its WM_TIMER and goes when the window goes.
     const HWND hwnd = CreateWindowExW(0, kTimerClass, L"", WS_CHILD, 0, 0, 0, 0, parent->hwnd,
-                                      nullptr, instance_, &e);
+                                      nullptr, instance_, &native);
     if (hwnd == nullptr) {
         elements_.erase(timer);
         return false;
@@ -389,47 +213,50 @@ bool Win32Platform::createTimer(ElementId window, ElementId timer) {
 // --- window management ---------------------------------------------------------------------------
 
 Size Win32Platform::outerSize(ElementId window) {
-    Element* e = find(window);
+    Native* native = find(window);
     RECT r{};
-    if (e == nullptr || !GetWindowRect(e->hwnd, &r)) {
+    if (native == nullptr || !GetWindowRect(native->hwnd, &r)) {
         return {};
     }
-    return {unscaled(r.right - r.left), unscaled(r.bottom - r.top)};
+    const DpiFont& font = fontOf(window);
+    return {font.unscaled(r.right - r.left), font.unscaled(r.bottom - r.top)};
 }
 
 void Win32Platform::setOuterRect(ElementId window, Rect outer) {
-    if (Element* e = find(window)) {
-        e->place = outer;
-        SetWindowPos(e->hwnd, nullptr, scaled(outer.left), scaled(outer.top), scaled(outer.width),
-                     scaled(outer.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (Native* native = find(window)) {
+        native->place = outer;
+        const DpiFont& font = fontOf(window);
+        SetWindowPos(native->hwnd, nullptr, font.scaled(outer.left), font.scaled(outer.top),
+                     font.scaled(outer.width), font.scaled(outer.height),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
 void Win32Platform::showElement(ElementId element) {
-    if (Element* e = find(element)) {
-        ShowWindow(e->hwnd, SW_SHOWNA);
+    if (Native* native = find(element)) {
+        ShowWindow(native->hwnd, SW_SHOWNA);
     }
 }
 
 void Win32Platform::showWindow(ElementId window) {
-    if (Element* e = find(window)) {
+    if (Native* native = find(window)) {
         // Activates the window: WM_ACTIVATE reports it, and the core gives out the first focus.
-        ShowWindow(e->hwnd, SW_SHOWNORMAL);
-        UpdateWindow(e->hwnd);
+        ShowWindow(native->hwnd, SW_SHOWNORMAL);
+        UpdateWindow(native->hwnd);
     }
 }
 
 void Win32Platform::setEnabled(ElementId element, bool enabled) {
-    if (Element* e = find(element)) {
+    if (Native* native = find(element)) {
         // A focused control that is disabled loses the focus to no one; keys then reach the
         // active window itself (as WM_SYSKEYDOWN), where the key filter still sees them.
-        EnableWindow(e->hwnd, enabled ? TRUE : FALSE);
+        EnableWindow(native->hwnd, enabled ? TRUE : FALSE);
     }
 }
 
 void Win32Platform::setText(ElementId element, std::string_view gbk) {
-    Element* e = find(element);
-    if (e == nullptr) {
+    Native* native = find(element);
+    if (native == nullptr) {
         return;
     }
     const std::wstring text = fromGbk(gbk);
@@ -438,71 +265,49 @@ void Win32Platform::setText(ElementId element, std::string_view gbk) {
     }
     // WM_SETTEXT on an EDIT sends EN_UPDATE and EN_CHANGE to us; those are the platform's, and
     // the core raises the program's own content event itself.
-    if (!SetWindowTextW(e->hwnd, text.c_str())) {
+    if (!SetWindowTextW(native->hwnd, text.c_str())) {
         reportSystemFailure();
     }
 }
 
 void Win32Platform::setFocus(ElementId element) {
-    Element* e = find(element);
-    if (e == nullptr) {
+    Native* native = find(element);
+    if (native == nullptr) {
         return;
     }
     // The window itself: WM_SETFOCUS must not pass the focus on to a component this time.
-    focusingWindowItself_ = e->kind == ElementKind::window;
-    SetFocus(e->hwnd);
+    focusingWindowItself_ = kindOf(element) == Kind::window;
+    SetFocus(native->hwnd);
     focusingWindowItself_ = false;
 }
 
 ElementId Win32Platform::focusedElement(ElementId window) {
-    const Element* e = elementOfHwnd(GetFocus());
-    if (e == nullptr || e->kind == ElementKind::window || e->window != window) {
+    const Native* native = nativeOfHwnd(GetFocus());
+    if (native == nullptr || native->id == window || windowOf(native->id) != window) {
         return 0;
     }
-    return e->id;
+    return native->id;
 }
 
 void Win32Platform::closeWindow(ElementId window) {
-    if (Element* e = find(window)) {
-        DestroyWindow(e->hwnd);
+    if (Native* native = find(window)) {
+        DestroyWindow(native->hwnd);
     }
 }
 
 // --- timers --------------------------------------------------------------------------------------
 
-// WM_TIMER is low priority, coalesced and rounded to the system tick: it only wakes the core,
-// which reads the clock and decides what has fallen due. SetTimer on a timer that is set already
-// replaces it.
 void Win32Platform::armTimer(ElementId timer, std::int64_t delayMs) {
-    Element* e = find(timer);
-    if (e == nullptr || e->kind != ElementKind::timer || e->hwnd == nullptr) {
-        return;
-    }
-    const UINT elapse = static_cast<UINT>(
-        std::clamp<std::int64_t>(delayMs, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM));
-    if (SetTimer(e->hwnd, kTimerId, elapse, nullptr) == 0) {
+    Native* native = find(timer);
+    if (native != nullptr && !armWakeUp(native->hwnd, delayMs)) {
         reportSystemFailure();
     }
-    e->armed = true;
 }
 
 void Win32Platform::cancelTimer(ElementId timer) {
-    Element* e = find(timer);
-    if (e == nullptr || e->kind != ElementKind::timer || e->hwnd == nullptr) {
-        return;
+    if (Native* native = find(timer)) {
+        stopWakeUp(native->hwnd);
     }
-    e->armed = false;
-    KillTimer(e->hwnd, kTimerId);
-}
-
-void Win32Platform::onTimer(Element& timer) {
-    if (!timer.armed) {
-        KillTimer(timer.hwnd, kTimerId); // one that was already queued when it was cancelled
-        return;
-    }
-    // SetTimer repeats; the core arms the next wake-up, or cancels, before it raises anything.
-    timer.armed = false;
-    input::timerExpired(timer.id);
 }
 
 // --- the loop, the keyboard and the end ----------------------------------------------------------
@@ -513,11 +318,11 @@ bool Win32Platform::filterKey(const MSG& message) {
     }
     // The key goes to the focused control, or to the active window itself when none has the
     // focus; either way it is aimed at one of our elements or at none.
-    Element* target = nullptr;
+    const Native* target = nullptr;
     for (HWND h = message.hwnd; h != nullptr && target == nullptr; h = GetParent(h)) {
-        target = elementOfHwnd(h);
+        target = nativeOfHwnd(h);
     }
-    if (target == nullptr || target->kind == ElementKind::timer) {
+    if (target == nullptr || kindOf(target->id) == Kind::timer) {
         return false;
     }
     return input::key(target->id, keyOf(message.wParam), currentModifiers());
@@ -553,16 +358,17 @@ void Win32Platform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
     // No owner: the main window stays up. Without an owner nothing disables the program's
     // windows for the box, so that is done here: they take no mouse or key input while it is up,
     // as behind any modal box, and only the box's own button or close box ends its loop. The
-    // timers are stopped, so that the box's loop dispatches no WM_TIMER to them (one already
-    // queued finds its timer disarmed). Nothing enables them again: the process ends when the
-    // box goes.
+    // timers are stopped, so that the box's loop has no WM_TIMER to dispatch (one already on its
+    // way raises nothing). Nothing enables them again: the process ends when the box goes.
     reporting_ = true;
-    for (auto& [id, e] : elements_) {
-        if (e.kind == ElementKind::window && e.hwnd != nullptr) {
-            EnableWindow(e.hwnd, FALSE);
-        } else if (e.kind == ElementKind::timer && e.hwnd != nullptr) {
-            e.armed = false;
-            KillTimer(e.hwnd, kTimerId);
+    for (auto& [id, native] : elements_) {
+        if (native.hwnd == nullptr) {
+            continue;
+        }
+        if (kindOf(id) == Kind::window) {
+            EnableWindow(native.hwnd, FALSE);
+        } else if (kindOf(id) == Kind::timer) {
+            stopWakeUp(native.hwnd);
         }
     }
     MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONERROR);
@@ -574,36 +380,38 @@ void Win32Platform::exitProcess(std::uint32_t code) {
 
 // --- window procedures ---------------------------------------------------------------------------
 
-// The element a window of one of our classes belongs to. WM_NCCREATE hands it over with the
-// creation parameters and it is kept in GWLP_USERDATA; messages before that one go to
-// DefWindowProc, since the element is not known yet.
-Win32Platform::Element* Win32Platform::elementOf(HWND hwnd, UINT message, LPARAM lParam) {
+// The native side of a window of one of our classes. WM_NCCREATE hands it over with the creation
+// parameters and it is kept in GWLP_USERDATA; messages before that one go to DefWindowProc, since
+// the element is not known yet.
+Win32Platform::Native* Win32Platform::nativeOf(HWND hwnd, UINT message, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* e = static_cast<Element*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        e->hwnd = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(e));
+        auto* native =
+            static_cast<Native*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        native->hwnd = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(native));
     }
-    return userData<Element>(hwnd);
+    return userData<Native>(hwnd);
 }
 
 LRESULT CALLBACK Win32Platform::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Element* e = elementOf(hwnd, message, lParam);
-    if (e == nullptr) {
+    Native* native = nativeOf(hwnd, message, lParam);
+    if (native == nullptr) {
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     // No C++ exception may cross the system's frames back to DispatchMessage: a refused
     // allocation ends here, in the report. The same holds for the other two procedures.
-    return guarded([&] { return e->owner->onWindowMessage(*e, message, wParam, lParam); });
+    return guarded(
+        [&] { return native->owner->onWindowMessage(*native, message, wParam, lParam); });
 }
 
-LRESULT Win32Platform::onWindowMessage(Element& window, UINT message, WPARAM wParam,
+LRESULT Win32Platform::onWindowMessage(Native& window, UINT message, WPARAM wParam,
                                        LPARAM lParam) {
     const HWND hwnd = window.hwnd;
     switch (message) {
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) {
-            const Element* button = elementOfHwnd(reinterpret_cast<HWND>(lParam));
-            if (button != nullptr && button->kind == ElementKind::button) {
+            const Native* button = nativeOfHwnd(reinterpret_cast<HWND>(lParam));
+            if (button != nullptr && kindOf(button->id) == Kind::button) {
                 input::click(button->id);
             }
             return 0;
@@ -612,8 +420,8 @@ LRESULT Win32Platform::onWindowMessage(Element& window, UINT message, WPARAM wPa
     case WM_CTLCOLORSTATIC: // a read-only EDIT asks with this one, not with WM_CTLCOLOREDIT
     case WM_CTLCOLOREDIT: {
         const HWND control = reinterpret_cast<HWND>(lParam);
-        const Element* edit = elementOfHwnd(control);
-        if (edit != nullptr && edit->kind == ElementKind::editBox && IsWindowEnabled(control)) {
+        const Native* edit = nativeOfHwnd(control);
+        if (edit != nullptr && kindOf(edit->id) == Kind::editBox && IsWindowEnabled(control)) {
             const HDC dc = reinterpret_cast<HDC>(wParam);
             SetTextColor(dc, RGB(0, 0, 0));
             SetBkColor(dc, RGB(255, 255, 255));
@@ -654,8 +462,10 @@ LRESULT Win32Platform::onWindowMessage(Element& window, UINT message, WPARAM wPa
         input::windowDestroyed(window.id);
         return 0;
     case WM_NCDESTROY:
+        // The children are gone by now, so nothing uses the window's font any more.
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         window.hwnd = nullptr;
+        window.font.reset();
         break;
     default:
         break;
@@ -664,30 +474,33 @@ LRESULT Win32Platform::onWindowMessage(Element& window, UINT message, WPARAM wPa
 }
 
 LRESULT CALLBACK Win32Platform::timerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Element* e = elementOf(hwnd, message, lParam);
-    if (e != nullptr) {
+    Native* native = nativeOf(hwnd, message, lParam);
+    if (native != nullptr) {
         if (message == WM_TIMER && wParam == kTimerId) {
-            guarded([e] { e->owner->onTimer(*e); });
+            // One wake-up per arming: the core arms the next one, or none.
+            stopWakeUp(hwnd);
+            guarded([native] { input::timerExpired(native->id); });
             return 0;
         }
         if (message == WM_NCDESTROY) {
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            e->hwnd = nullptr;
-            e->armed = false;
+            native->hwnd = nullptr;
         }
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32Platform::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Element* e = userData<Element>(hwnd);
-    return guarded([&] { return e->owner->onControlMessage(*e, message, wParam, lParam); });
+    Native* native = userData<Native>(hwnd);
+    return guarded(
+        [&] { return native->owner->onControlMessage(*native, message, wParam, lParam); });
 }
 
-LRESULT Win32Platform::onControlMessage(Element& control, UINT message, WPARAM wParam,
+LRESULT Win32Platform::onControlMessage(Native& control, UINT message, WPARAM wParam,
                                         LPARAM lParam) {
     const HWND hwnd = control.hwnd;
     const WNDPROC inherited = control.controlProc;
+    const bool editBox = kindOf(control.id) == Kind::editBox;
     switch (message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
@@ -696,23 +509,23 @@ LRESULT Win32Platform::onControlMessage(Element& control, UINT message, WPARAM w
         return r;
     }
     case WM_NCCALCSIZE:
-        if (control.kind == ElementKind::editBox) {
+        if (editBox) {
             const LRESULT r = CallWindowProcW(inherited, hwnd, message, wParam, lParam);
             RECT& client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
                                   : *reinterpret_cast<RECT*>(lParam);
-            edit_box::centreLine(client, lineHeight_);
+            edit_box::centreLine(client, fontOf(control.id).lineHeight());
             return r;
         }
         break;
     case WM_NCPAINT:
-        if (control.kind == ElementKind::editBox) {
+        if (editBox) {
             const LRESULT r = CallWindowProcW(inherited, hwnd, message, wParam, lParam);
             edit_box::paintBands(control.hwnd);
             return r;
         }
         break;
     case WM_NCHITTEST:
-        if (control.kind == ElementKind::editBox) {
+        if (editBox) {
             const LRESULT r = CallWindowProcW(inherited, hwnd, message, wParam, lParam);
             return edit_box::hitTest(control.hwnd, lParam, r);
         }

@@ -92,3 +92,79 @@ TEST_F(DpiChanged, TheWindowIsLaidOutAgainAtTheNewDpiAndBack) {
 }
 
 } // namespace
+
+namespace {
+
+// Each window keeps its own DPI and font: two windows, one moved to a monitor of 192 DPI while
+// the other stays at 96, and the moved one's font freed when that window goes.
+constexpr Entry kWindowA[] = {
+    {.id = 1, .kind = Kind::window, .name = "", .width = 200, .height = 120,
+     .flags = {.visible = true}, .window = {.title = "a"}},
+    {.id = 2, .kind = Kind::editBox, .name = "e", .left = 8, .top = 8, .width = 150, .height = 40,
+     .flags = {.visible = true}},
+};
+constexpr Entry kWindowB[] = {
+    {.id = 1, .kind = Kind::window, .name = "", .width = 200, .height = 120,
+     .flags = {.visible = true}, .window = {.title = "b"}},
+    {.id = 2, .kind = Kind::editBox, .name = "e", .left = 8, .top = 8, .width = 150, .height = 40,
+     .flags = {.visible = true}},
+};
+constexpr WindowDescription kTwoWindows[] = {{.id = 1, .entries = kWindowA},
+                                             {.id = 2, .entries = kWindowB}};
+
+struct Shown {
+    HWND window;
+    HWND edit;
+    HFONT font() const { return reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)); }
+    int line() const {
+        RECT r{};
+        GetClientRect(edit, &r);
+        return r.bottom - r.top;
+    }
+};
+
+TEST(DpiPerWindow, EachWindowKeepsItsOwnDpiAndFontAndFreesItWhenItGoes) {
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    auto platform = std::make_unique<rt::win32::Win32Platform>(GetModuleHandleW(nullptr));
+    rt::attachPlatform(platform.get());
+    rt::testing::resetRuntime();
+    rt::testing::overrideWindowData(kTwoWindows);
+    initRuntime();
+    loadStartupWindow(1);
+    loadStartupWindow(2);
+    auto shown = [](std::uint32_t windowId, const wchar_t* title) {
+        const HWND window = FindWindowW(L"RuntimeWindow", title);
+        const auto edit = static_cast<int>(rt::elementOf({windowId, 2}));
+        return Shown{window, GetDlgItem(window, edit)};
+    };
+    const Shown a = shown(1, L"a");
+    const Shown b = shown(2, L"b");
+    ASSERT_NE(a.edit, nullptr);
+    ASSERT_NE(b.edit, nullptr);
+    const int line96 = b.line();
+    const HFONT font96 = b.font();
+
+    RECT suggested{100, 50, 100 + 400, 50 + 240};
+    SendMessageW(a.window, WM_DPICHANGED, MAKEWPARAM(192, 192),
+                 reinterpret_cast<LPARAM>(&suggested));
+    const HFONT font192 = a.font();
+    EXPECT_NE(font192, font96) << "the moved window has a font of its own";
+    EXPECT_NEAR(a.line(), 2 * line96, 2) << "the moved window's line is scaled";
+    EXPECT_EQ(b.font(), font96) << "the other window keeps its font";
+    // Measured again, the other window's line is still the one of its own font.
+    SetWindowPos(b.edit, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(b.line(), line96) << "the other window's line took the moved window's font";
+
+    DestroyWindow(a.window);
+    EXPECT_EQ(GetObjectType(font192), 0u) << "the moved window's font outlived the window";
+    EXPECT_EQ(GetObjectType(b.font()), static_cast<DWORD>(OBJ_FONT));
+    EXPECT_EQ(b.line(), line96);
+
+    DestroyWindow(b.window);
+    rt::testing::resetRuntime();
+    platform.reset();
+    rt::attachPlatform(nullptr);
+}
+
+} // namespace

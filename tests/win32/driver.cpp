@@ -473,7 +473,10 @@ void launch(App& app, const char* program) {
         giveUp("the window lacks its edit box or one of its buttons");
     }
     // The first focus is given once the window is active; everything after starts from there.
+    // A click sent while the window manager's activation is still on its way can be lost, so
+    // the scenario begins once the window is the foreground window too.
     waitUntil([&] { return app.focus() == app.edit; });
+    waitUntil([&] { return GetForegroundWindow() == app.window; });
 }
 
 // Waits until the readout shows a count of at least this many seconds and returns the count
