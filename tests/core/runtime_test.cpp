@@ -266,6 +266,90 @@ INSTANTIATE_TEST_SUITE_P(
         // odd sizes at an odd origin: the halving truncates, the origin is added whole
         PlacementCase{{2561, 7, 1025, 769}, {2913, 213, 321, 357}}));
 
+// --- the window's settings, as the back end is asked for them
+
+struct LookCase {
+    const char* name;
+    WindowSettings settings;
+    // What the back end is asked for: frame, title bar, system menu, minimise and maximise boxes.
+    bool fixedFrame, titleBar, systemMenu, minimizeBox, maximizeBox;
+    rt::Rect outer;
+    friend void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Looks : public Core, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(Looks, EachSettingReachesTheBackEnd) {
+    const LookCase& c = GetParam();
+    Entry window = kEntries[0];
+    window.window = c.settings;
+    const Entry entries[] = {window};
+    const WindowDescription data[] = {{.id = kTestWindowId, .entries = entries}};
+    rt::testing::overrideWindowData(data);
+    load();
+    const rt::WindowLook& look = sim.lastLook;
+    EXPECT_EQ(look.fixedFrame, c.fixedFrame);
+    EXPECT_EQ(look.titleBar, c.titleBar);
+    EXPECT_EQ(look.systemMenu, c.systemMenu);
+    EXPECT_EQ(look.minimizeBox, c.minimizeBox);
+    EXPECT_EQ(look.maximizeBox, c.maximizeBox);
+    EXPECT_EQ(sim.element(kTestWindow)->rect, c.outer);
+}
+
+constexpr rt::Rect kCentred{799, 361, 321, 357};
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, Looks,
+    ::testing::Values(
+        LookCase{"Defaults", {.title = "t"}, true, true, true, true, false, kCentred},
+        LookCase{"SizingBorder",
+                 {.title = "t", .border = WindowBorder::sizing},
+                 false, true, true, true, false, kCentred},
+        LookCase{"NoBorderNoTitleBar",
+                 {.title = "t", .border = WindowBorder::none},
+                 true, false, false, false, false, kCentred},
+        LookCase{"NoTitleNoControlBox",
+                 {.title = "", .controlBox = false},
+                 true, false, false, false, false, kCentred},
+        LookCase{"TitleWithoutControlBox",
+                 {.title = "t", .controlBox = false},
+                 true, true, false, false, false, kCentred},
+        LookCase{"MaximiseNoMinimise",
+                 {.title = "t", .maximizeButton = true, .minimizeButton = false},
+                 true, true, true, false, true, kCentred},
+        LookCase{"StoredPlace",
+                 {.title = "t", .placement = WindowPlacement::storedPlace},
+                 true, true, true, true, false, rt::Rect{50, 50, 321, 357}}));
+
+TEST_F(Core, EnterClicksTheDefaultButtonWhereverTheFocusIs) {
+    Entry button = kEntries[2];
+    button.button.type = ButtonType::defaultButton;
+    const Entry entries[] = {kEntries[0], kEntries[1], button, kEntries[3]};
+    const WindowDescription data[] = {{.id = kTestWindowId, .entries = entries}};
+    rt::testing::overrideWindowData(data);
+    load();
+    ASSERT_EQ(sim.focus(), kEdit);
+    sim.pressKey(rt::Key::enter);
+    EXPECT_EQ(clicks, 1);
+    // A disabled default button is not clicked.
+    writeProperty(kButton, Property::disabled, 1);
+    sim.pressKey(rt::Key::enter);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Core, TheElementTableKeepsKindAndWindowOfEveryElementForGood) {
+    load();
+    const rt::ElementId window = rt::elementOf(kTestWindow);
+    const rt::ElementId edit = rt::elementOf(kEdit);
+    sim.pressCloseBox(kTestWindow);
+    EXPECT_EQ(rt::kindOf(window), Kind::window);
+    EXPECT_EQ(rt::windowOf(window), window);
+    EXPECT_EQ(rt::kindOf(edit), Kind::editBox) << "destroyed, yet still known";
+    EXPECT_EQ(rt::windowOf(edit), window);
+    EXPECT_EQ(rt::kindOf(0), std::nullopt);
+    EXPECT_EQ(rt::windowOf(edit + 100), 0u);
+}
+
 TEST_F(Core, AFrameOfTheWrongSizeIsSetBackToTheDescribedOuterSize) {
     sim.extraFrame = {6, 4};
     initRuntime();

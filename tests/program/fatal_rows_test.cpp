@@ -19,6 +19,10 @@ void spyExitRoutine() {
 
 const Entry kBrokenEntries[] = {{.id = 8, .kind = Kind::button}};
 const WindowDescription kBrokenData[] = {{.id = 1, .entries = kBrokenEntries}};
+// A window whose frame code names no frame the run time knows.
+const Entry kUnknownBorderEntries[] = {
+    {.id = 1, .kind = Kind::window, .window = {.border = static_cast<WindowBorder>(7)}}};
+const WindowDescription kUnknownBorderData[] = {{.id = 1, .entries = kUnknownBorderEntries}};
 const Entry kOtherEntries[] = {{.id = 7, .kind = Kind::window, .width = 100, .height = 100}};
 const WindowDescription kOtherWindowOnly[] = {{.id = 2, .entries = kOtherEntries}};
 
@@ -80,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FatalRow{"UnreadableWindowData",
                  [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kBrokenData); },
+                 nothing, gbk::report(gbk::kBadWindowData, "0, 0"), true},
+        FatalRow{"UnknownSettingCode",
+                 [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kUnknownBorderData); },
                  nothing, gbk::report(gbk::kBadWindowData, "0, 0"), true},
         FatalRow{"StartupWindowMissing",
                  [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kOtherWindowOnly); },
