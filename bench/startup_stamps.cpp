@@ -48,7 +48,9 @@ template <typename F> F next(const char* name, const char* library = nullptr) {
     return reinterpret_cast<F>(symbol);
 }
 
-__attribute__((constructor)) void librariesLoaded() { stamp("libraries-loaded"); }
+__attribute__((constructor)) void librariesLoaded() {
+    stamp("libraries-loaded");
+}
 
 } // namespace
 
@@ -90,8 +92,8 @@ void* _ZN15QDBusConnection10sessionBusEv(void* result) {
 }
 
 xcb_void_cookie_t xcb_map_window(xcb_connection_t* c, xcb_window_t window) {
-    static auto real = next<xcb_void_cookie_t (*)(xcb_connection_t*, xcb_window_t)>(
-        "xcb_map_window");
+    static auto real =
+        next<xcb_void_cookie_t (*)(xcb_connection_t*, xcb_window_t)>("xcb_map_window");
     stamp("map-requested");
     return real(c, window);
 }

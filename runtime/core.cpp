@@ -115,7 +115,8 @@ void deliver(const Window& window, const Component* component, Event event) {
         }
     }
     if (state().deliveryObserver) {
-        state().deliveryObserver(ref, event, handler ? testing::Delivery::delivered : testing::Delivery::unbound);
+        state().deliveryObserver(
+            ref, event, handler ? testing::Delivery::delivered : testing::Delivery::unbound);
     }
     if (handler != nullptr) {
         // The handler's own writes may need memory the system no longer has (the component's
@@ -248,8 +249,8 @@ void writeProperty(ComponentRef component, Property property, ConstText value) {
     c->text.assign(value != nullptr ? value : "");
     if (state().textDeferral == 0) {
         platform().setText(c->element, c->text);
-    } else if (std::find(state().deferredTexts.begin(), state().deferredTexts.end(),
-                         c->element) == state().deferredTexts.end()) {
+    } else if (std::find(state().deferredTexts.begin(), state().deferredTexts.end(), c->element) ==
+               state().deferredTexts.end()) {
         state().deferredTexts.push_back(c->element);
     }
     if (property == Property::content) {

@@ -51,7 +51,7 @@ struct Component {
     bool armed = false;        // timers: the platform timer is armed
     std::uint32_t arming = 0;  // timers: counts armings, so a wake-up knows whose it is
     PeriodicSchedule schedule; // timers: the deadlines of the current arming
-    std::string text;        // the stored copy of a caption or content
+    std::string text;          // the stored copy of a caption or content
 };
 
 // One element as the core handed it out; kept after the element is destroyed.

@@ -10,8 +10,8 @@ namespace rt::detail {
 namespace {
 
 bool isTabStop(const Component& c) {
-    return c.entry->kind != Kind::timer && c.entry->flags.visible &&
-           c.entry->flags.tabStop && !c.disabled;
+    return c.entry->kind != Kind::timer && c.entry->flags.visible && c.entry->flags.tabStop &&
+           !c.disabled;
 }
 
 // Moves the focus from the focused component to the next (or previous) tab stop, wrapping.

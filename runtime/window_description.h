@@ -108,9 +108,9 @@ constexpr bool eventAllowed(Kind kind, Event event) {
 // The checks the run time makes of window data before it builds anything from it: each
 // description has a non-zero identifier of its own and starts with its one window entry; every
 // entry has a non-zero identifier unique in its description, a name, a tag, sizes of at least 0,
-// texts where its settings have texts and settings codes that name something; every binding names a handler and an event its kind
-// can raise. The program asserts them where it writes its window at compile time; initRuntime
-// checks them again, and reports data that fails them.
+// texts where its settings have texts and settings codes that name something; every binding names a
+// handler and an event its kind can raise. The program asserts them where it writes its window at
+// compile time; initRuntime checks them again, and reports data that fails them.
 constexpr bool descriptionsValid(std::span<const WindowDescription> data) {
     for (std::size_t d = 0; d < data.size(); ++d) {
         const WindowDescription& description = data[d];

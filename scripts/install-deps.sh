@@ -14,6 +14,8 @@ packages=(
   # the fuzz target of the text routines: clang and its libFuzzer runtime (the release's default
   # clang and the runtime of that same version)
   clang libclang-rt-dev
+  # the format check of the C++ files against .clang-format (scripts/check-format.sh)
+  clang-format
   # Linux back end
   qt6-base-dev qt6-qpa-plugins libgl-dev libfontconfig-dev
   # real windows for the back-end tests: a virtual X server, a window manager that draws frames,

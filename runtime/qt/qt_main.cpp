@@ -1,8 +1,8 @@
 // The host entry point on Linux, the run time's framework for any program: the application
 // object, the back end, the program, the end.
+#include "runtime/platform.h"
 #include "runtime/qt/qt_application.h"
 #include "runtime/qt/qt_platform.h"
-#include "runtime/platform.h"
 
 int main() {
     // The command line is not read: see Application.

@@ -114,11 +114,10 @@ bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect 
     // WM_NCCREATE stores &native in the new window and fills in its hwnd. The window opens on
     // the primary monitor, at the system DPI as far as anyone knows yet.
     const DpiFont& at = systemFont_;
-    const HWND hwnd =
-        CreateWindowExW(windowExStyleOf(look), kWindowClass, fromGbk(look.title).c_str(),
-                        windowStyleOf(look), at.scaled(outer.left), at.scaled(outer.top),
-                        at.scaled(outer.width), at.scaled(outer.height), nullptr, nullptr,
-                        instance_, &native);
+    const HWND hwnd = CreateWindowExW(
+        windowExStyleOf(look), kWindowClass, fromGbk(look.title).c_str(), windowStyleOf(look),
+        at.scaled(outer.left), at.scaled(outer.top), at.scaled(outer.width),
+        at.scaled(outer.height), nullptr, nullptr, instance_, &native);
     if (hwnd == nullptr) {
         elements_.erase(window);
         return false;
@@ -404,8 +403,7 @@ LRESULT CALLBACK Win32Platform::windowProc(HWND hwnd, UINT message, WPARAM wPara
         [&] { return native->owner->onWindowMessage(*native, message, wParam, lParam); });
 }
 
-LRESULT Win32Platform::onWindowMessage(Native& window, UINT message, WPARAM wParam,
-                                       LPARAM lParam) {
+LRESULT Win32Platform::onWindowMessage(Native& window, UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND hwnd = window.hwnd;
     switch (message) {
     case WM_COMMAND:

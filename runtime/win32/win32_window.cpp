@@ -35,7 +35,8 @@ DWORD windowExStyleOf(const WindowLook& look) {
     return exStyle;
 }
 
-bool WindowClasses::registerOnce(WNDPROC windowProc, WNDPROC timerProc, HICON bigIcon, HICON smallIcon) {
+bool WindowClasses::registerOnce(WNDPROC windowProc, WNDPROC timerProc, HICON bigIcon,
+                                 HICON smallIcon) {
     if (registered_) {
         return true;
     }
