@@ -35,29 +35,35 @@ DWORD windowExStyleOf(const WindowLook& look) {
     return exStyle;
 }
 
+namespace {
+
+bool registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, HICON bigIcon,
+                   HICON smallIcon, HCURSOR cursor, HBRUSH background) {
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = procedure;
+    c.hInstance = instance;
+    c.hIcon = bigIcon;
+    c.hIconSm = smallIcon;
+    c.hCursor = cursor;
+    c.hbrBackground = background;
+    c.lpszClassName = name;
+    return RegisterClassExW(&c) != 0;
+}
+
+} // namespace
+
 bool WindowClasses::registerOnce(WNDPROC windowProc, WNDPROC timerProc, HICON bigIcon,
                                  HICON smallIcon) {
     if (registered_) {
         return true;
     }
-    WNDCLASSEXW window{};
-    window.cbSize = sizeof window;
-    window.lpfnWndProc = windowProc;
-    window.hInstance = instance_;
-    window.hIcon = bigIcon;
-    window.hIconSm = smallIcon;
-    window.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    window.lpszClassName = kWindowClass;
-    if (RegisterClassExW(&window) == 0) {
+    const auto buttonFace = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    if (!registerClass(instance_, kWindowClass, windowProc, bigIcon, smallIcon,
+                       LoadCursorW(nullptr, IDC_ARROW), buttonFace)) {
         return false;
     }
-    WNDCLASSEXW timer{};
-    timer.cbSize = sizeof timer;
-    timer.lpfnWndProc = timerProc;
-    timer.hInstance = instance_;
-    timer.lpszClassName = kTimerClass;
-    if (RegisterClassExW(&timer) == 0) {
+    if (!registerClass(instance_, kTimerClass, timerProc, nullptr, nullptr, nullptr, nullptr)) {
         UnregisterClassW(kWindowClass, instance_);
         return false;
     }

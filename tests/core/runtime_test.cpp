@@ -271,11 +271,19 @@ INSTANTIATE_TEST_SUITE_P(
 struct LookCase {
     const char* name;
     WindowSettings settings;
-    // What the back end is asked for: frame, title bar, system menu, minimise and maximise boxes.
-    bool fixedFrame, titleBar, systemMenu, minimizeBox, maximizeBox;
+    const char* look; // what the back end is asked for, as lookText writes it
     rt::Rect outer;
     friend void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
 };
+
+std::string lookText(const rt::WindowLook& look) {
+    std::string text = look.fixedFrame ? "fixed" : "sizing";
+    text += look.titleBar ? ", title bar" : "";
+    text += look.systemMenu ? ", menu" : "";
+    text += look.minimizeBox ? ", minimise" : "";
+    text += look.maximizeBox ? ", maximise" : "";
+    return text;
+}
 
 class Looks : public Core, public ::testing::WithParamInterface<LookCase> {};
 
@@ -287,68 +295,31 @@ TEST_P(Looks, EachSettingReachesTheBackEnd) {
     const WindowDescription data[] = {{.id = kTestWindowId, .entries = entries}};
     rt::testing::overrideWindowData(data);
     load();
-    const rt::WindowLook& look = sim.lastLook;
-    EXPECT_EQ(look.fixedFrame, c.fixedFrame);
-    EXPECT_EQ(look.titleBar, c.titleBar);
-    EXPECT_EQ(look.systemMenu, c.systemMenu);
-    EXPECT_EQ(look.minimizeBox, c.minimizeBox);
-    EXPECT_EQ(look.maximizeBox, c.maximizeBox);
+    EXPECT_EQ(lookText(sim.lastLook), c.look);
     EXPECT_EQ(sim.element(kTestWindow)->rect, c.outer);
 }
 
 constexpr rt::Rect kCentred{799, 361, 321, 357};
+constexpr rt::Rect kStored{50, 50, 321, 357};
+constexpr const char* kUsual = "fixed, title bar, menu, minimise";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Settings, Looks,
-    ::testing::Values(LookCase{"Defaults", {.title = "t"}, true, true, true, true, false, kCentred},
-                      LookCase{"SizingBorder",
-                               {.title = "t", .border = WindowBorder::sizing},
-                               false,
-                               true,
-                               true,
-                               true,
-                               false,
-                               kCentred},
-                      LookCase{"NoBorderNoTitleBar",
-                               {.title = "t", .border = WindowBorder::none},
-                               true,
-                               false,
-                               false,
-                               false,
-                               false,
-                               kCentred},
-                      LookCase{"NoTitleNoControlBox",
-                               {.title = "", .controlBox = false},
-                               true,
-                               false,
-                               false,
-                               false,
-                               false,
-                               kCentred},
-                      LookCase{"TitleWithoutControlBox",
-                               {.title = "t", .controlBox = false},
-                               true,
-                               true,
-                               false,
-                               false,
-                               false,
-                               kCentred},
-                      LookCase{"MaximiseNoMinimise",
-                               {.title = "t", .maximizeButton = true, .minimizeButton = false},
-                               true,
-                               true,
-                               true,
-                               false,
-                               true,
-                               kCentred},
-                      LookCase{"StoredPlace",
-                               {.title = "t", .placement = WindowPlacement::storedPlace},
-                               true,
-                               true,
-                               true,
-                               true,
-                               false,
-                               rt::Rect{50, 50, 321, 357}}));
+    ::testing::Values(
+        LookCase{"Defaults", {.title = "t"}, kUsual, kCentred},
+        LookCase{"SizingBorder", {.title = "t", .border = WindowBorder::sizing},
+                 "sizing, title bar, menu, minimise", kCentred},
+        LookCase{"NoBorder", {.title = "t", .border = WindowBorder::none}, "fixed", kCentred},
+        LookCase{"NoTitleNoControlBox", {.title = "", .controlBox = false}, "fixed", kCentred},
+        LookCase{"TitleWithoutControlBox", {.title = "t", .controlBox = false},
+                 "fixed, title bar", kCentred},
+        LookCase{"MaximiseNoMinimise",
+                 {.title = "t", .maximizeButton = true, .minimizeButton = false},
+                 "fixed, title bar, menu, maximise", kCentred},
+        LookCase{"StoredPlace", {.title = "t", .placement = WindowPlacement::storedPlace},
+                 kUsual, kStored}));
+// clang-format on
 
 TEST_F(Core, EnterClicksTheDefaultButtonWhereverTheFocusIs) {
     Entry button = kEntries[2];

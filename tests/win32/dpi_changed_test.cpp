@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -97,40 +98,26 @@ namespace {
 
 // Each window keeps its own DPI and font: two windows, one moved to a monitor of 192 DPI while
 // the other stays at 96, and the moved one's font freed when that window goes.
-constexpr Entry kWindowA[] = {
-    {.id = 1,
-     .kind = Kind::window,
-     .name = "",
-     .width = 200,
-     .height = 120,
-     .flags = {.visible = true},
-     .window = {.title = "a"}},
-    {.id = 2,
-     .kind = Kind::editBox,
-     .name = "e",
-     .left = 8,
-     .top = 8,
-     .width = 150,
-     .height = 40,
-     .flags = {.visible = true}},
-};
-constexpr Entry kWindowB[] = {
-    {.id = 1,
-     .kind = Kind::window,
-     .name = "",
-     .width = 200,
-     .height = 120,
-     .flags = {.visible = true},
-     .window = {.title = "b"}},
-    {.id = 2,
-     .kind = Kind::editBox,
-     .name = "e",
-     .left = 8,
-     .top = 8,
-     .width = 150,
-     .height = 40,
-     .flags = {.visible = true}},
-};
+// A window titled so, with one edit box (identifier 2) in it.
+constexpr std::array<Entry, 2> windowWithEditBox(const char* title) {
+    return {{{.id = 1,
+              .kind = Kind::window,
+              .name = "",
+              .width = 200,
+              .height = 120,
+              .flags = {.visible = true},
+              .window = {.title = title}},
+             {.id = 2,
+              .kind = Kind::editBox,
+              .name = "e",
+              .left = 8,
+              .top = 8,
+              .width = 150,
+              .height = 40,
+              .flags = {.visible = true}}}};
+}
+constexpr auto kWindowA = windowWithEditBox("a");
+constexpr auto kWindowB = windowWithEditBox("b");
 constexpr WindowDescription kTwoWindows[] = {{.id = 1, .entries = kWindowA},
                                              {.id = 2, .entries = kWindowB}};
 
