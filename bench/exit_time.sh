@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Measures how fast the Linux program ends: from Esc pressed in its window to the process gone.
-# (Exec to the window mapped is in bench/compare.sh, against the bare Qt window, and step by step
-# in bench/phases.sh.) Needs build/linux/velmora and what scripts/install-deps.sh installs.
+# How fast the Linux program ends: from Esc pressed in its window to the process gone. (Exec to
+# the window mapped is in bench/compare.sh, against the bare Qt window, and step by step in
+# bench/phases.sh.) Needs build/linux/velmora and what scripts/install-deps.sh installs.
 #
-#   bench/startup.sh [runs]      default 10
+#   bench/exit_time.sh [runs]      default 10
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
@@ -25,5 +25,8 @@ for _ in $(seq "$runs"); do
   x11_close_with_esc "$window" "$app" || x11_fail "the program did not end on Esc"
   ended+=("$(ms "$t0")")
 done
-summary() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {printf "median %d ms, best %d ms, worst %d ms", a[int((NR+1)/2)], a[1], a[NR]}'; }
+summary() {
+  printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1}
+    END {printf "median %d ms, best %d ms, worst %d ms", a[int((NR+1)/2)], a[1], a[NR]}'
+}
 echo "Esc to process ended:  $(summary "${ended[@]}")   ($runs runs)"
