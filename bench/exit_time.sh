@@ -7,12 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
-exe=build/linux/velmora
-[ -x "$exe" ] || { echo "build $exe first: cmake --workflow --preset linux" >&2; exit 1; }
-
-# A virtual display with a window manager, as the window tests use.
-source tests/scripts/x11_session.sh
-x11_start 1920x1080
+source bench/linux_display.sh
 
 ms() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 ended=()

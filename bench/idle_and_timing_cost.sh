@@ -11,12 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
-exe=build/linux/velmora
-[ -x "$exe" ] || { echo "build $exe first: cmake --workflow --preset linux" >&2; exit 1; }
-
-# A virtual display with a window manager, as the window tests use; stopped with the program.
-source tests/scripts/x11_session.sh
-x11_start 1920x1080
+source bench/linux_display.sh
 QT_QPA_PLATFORM=xcb "$exe" &
 app=$!
 x11_pids+=("$app")
@@ -25,8 +20,9 @@ window=$(x11_find_window "$app") || x11_fail "no Velmora window"
 sleep "${settle:-12}"
 
 measure() {
-  local switches cpu
-  read -r switches cpu < <(python3 bench/harness.py stretch "$app" "$seconds")
+  local sample switches cpu
+  sample=$(python3 bench/harness.py stretch "$app" "$seconds")
+  read -r switches cpu <<<"$sample"
   awk -v l="$1" -v t="$seconds" -v s="$switches" -v c="$cpu" 'BEGIN {
     printf "%-8s CPU %6.1f ms over %d s   switches %6.1f per second\n", l, c, t, s / t}'
 }
