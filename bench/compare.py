@@ -156,14 +156,14 @@ def measure(programs, rounds, quick):
             more = {}
             for i in range(starts):
                 for name, argv, _, title in (order if i % 2 else order[::-1]):
-                    more.setdefault(name, []).append(
+                    more.setdefault((name, "linux"), []).append(
                         launch(lambda: session.launch(argv), title))
             for i in range(wine_starts):
                 for name, exe in (worder if i % 2 else worder[::-1]):
-                    more.setdefault(name + " wine", []).append(launch(lambda: wine.run([exe])))
-            for res, suffix in ((linux, ""), (windows, " wine")):
+                    more.setdefault((name, "wine"), []).append(launch(lambda: wine.run([exe])))
+            for res, where in ((linux, "linux"), (windows, "wine")):
                 for name, figs in res.items():
-                    launches = [figs[-1].get("mapped_ms")] + more.get(name + suffix, [])
+                    launches = [figs[-1].get("mapped_ms")] + more.get((name, where), [])
                     figs[-1]["mapped_ms"] = median(launches)
     finally:
         wine.close()
