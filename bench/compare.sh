@@ -10,4 +10,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench/build.sh >&2
-exec python3 bench/measure.py compare "$@"
+exec python3 bench/compare.py "$@"

@@ -9,4 +9,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench/build.sh >&2
-exec python3 bench/measure.py phases "$@"
+exec python3 bench/phases.py "$@"

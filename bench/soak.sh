@@ -39,8 +39,10 @@ linux() {
         ended=$(date +%s.%N)
         rss_end=$(rss)
         read -r h m s < <(sed 's/：/ /g' <<<"$shown")
-        awk -v w="$(awk -v a="$ended" -v b="$started" 'BEGIN {print a - b}')" -v h="${h:-0}" -v m="${m:-0}" -v s="${s:-0}" -v t="$shown" \
-            'BEGIN {r = h * 3600 + m * 60 + s; printf "linux    wall %.1f s  readout %d s (%s)  behind by %.1f s\n", w, r, t, w - r}'
+        wall=$(awk -v a="$ended" -v b="$started" 'BEGIN {print a - b}')
+        awk -v w="$wall" -v h="${h:-0}" -v m="${m:-0}" -v s="${s:-0}" -v t="$shown" 'BEGIN {
+          r = h * 3600 + m * 60 + s
+          printf "linux    wall %.1f s  readout %d s (%s)  behind by %.1f s\n", w, r, t, w - r}'
         echo "linux    resident set ${rss_start} KiB -> ${rss_end} KiB"
         xdotool key --clearmodifiers Escape
         wait "$app" && echo "linux    exit code 0" || echo "linux    exit code $?"
@@ -50,7 +52,8 @@ linux() {
 
 windows() {
     local build=build/windows
-    [ -x "$build/velmora.exe" ] || { echo "build $build first: cmake --workflow --preset windows" >&2; return 1; }
+    [ -x "$build/velmora.exe" ] ||
+        { echo "build $build first: cmake --workflow --preset windows" >&2; return 1; }
     scripts/wine-session.sh start "$build" >/dev/null
     VELMORA_SOAK_MINUTES=$minutes scripts/wine-run.sh "$build/tests/win32/velmora_driver.exe" soak \
         "$build/velmora.exe" || true

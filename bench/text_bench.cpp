@@ -1,4 +1,4 @@
-// What the text routines and one tick cost. Run: bash bench/run.sh
+// What the text routines and one tick cost. Run: bash bench/text_and_tick.sh
 #include "runtime/sim/sim_platform.h"
 #include "runtime/testing.h"
 #include "timing/control.h"

@@ -13,4 +13,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bench/build.sh >&2
-exec python3 bench/measure.py timing "$@"
+exec python3 bench/timing.py "$@"

@@ -36,8 +36,9 @@ packages=(
   imagemagick xclip
   # packages: the .deb's checks (desktop entry, AppStream metainfo) and the Windows installer
   desktop-file-utils appstream nsis
-  # benchmarks (bench/compare.sh, bench/timing.sh): the driver, a clock moved while timing, and
-  # the X library the watcher of mapped windows is built on
+  # benchmarks (bench/compare.sh, bench/timing.sh, and their statistics' test in CTest): the
+  # tools' interpreter, a clock moved while timing, and the X library the watcher of mapped
+  # windows is built on
   python3 faketime libxcb1-dev
   # a fresh root of the other Debian release to run the tests in (scripts/test-in-debian.sh)
   debootstrap

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in release mode and prints what they measure.
+# What the program's own code costs on the simulated platform: the text routines and one tick
+# (bench/text_bench.cpp), built in release mode.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BACKEND=none \
