@@ -44,19 +44,18 @@ const Library& library() {
         const HMODULE oleaut = loadSystemLibrary(L"oleaut32.dll");
         // Already loaded with oleacc, which needs it.
         const HMODULE ole = loadSystemLibrary(L"ole32.dll");
-        if (const auto initialise = lookUp<decltype(&CoInitializeEx)>(ole, "CoInitializeEx")) {
-            // A thread that is in the multi-threaded apartment already says RPC_E_CHANGED_MODE
-            // and serves from there.
-            initialise(nullptr, COINIT_APARTMENTTHREADED);
-        }
         l.createStdObject =
             lookUp<decltype(&CreateStdAccessibleObject)>(oleacc, "CreateStdAccessibleObject");
         l.resultFromObject = lookUp<decltype(&LresultFromObject)>(oleacc, "LresultFromObject");
         l.allocString = lookUp<decltype(&SysAllocStringLen)>(oleaut, "SysAllocStringLen");
+        const auto initialise = lookUp<decltype(&CoInitializeEx)>(ole, "CoInitializeEx");
         if (l.createStdObject == nullptr || l.resultFromObject == nullptr ||
-            l.allocString == nullptr) {
-            l = Library{};
+            l.allocString == nullptr || initialise == nullptr) {
+            return Library{};
         }
+        // A thread that is in the multi-threaded apartment already says RPC_E_CHANGED_MODE and
+        // serves from there.
+        initialise(nullptr, COINIT_APARTMENTTHREADED);
         return l;
     }();
     return loaded;
@@ -235,7 +234,8 @@ class NamedObject final : public IAccessible {
 } // namespace
 
 LRESULT namedClientObject(HWND control, WPARAM wParam, LPARAM lParam, std::wstring_view name) {
-    if (static_cast<LONG>(lParam) != OBJID_CLIENT || name.empty()) {
+    // The object identifier is a DWORD: on 64 bits lParam may carry it sign-extended or not.
+    if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT) || name.empty()) {
         return 0;
     }
     const Library& oleacc = library();

@@ -1294,6 +1294,58 @@ void scenarioAccessibility(const char* program) {
     CoUninitialize();
 }
 
+// Under Wine: a program that cannot load the accessibility DLL goes on working, and its readout
+// answers a screen reader's request as an EDIT of its own would, with nothing (the client then
+// makes the system's object itself). The DLL is disabled for a copy of the program under a name
+// of its own, through Wine's per-program settings, so that nothing else in the session is
+// touched; the copy and the setting go at the end.
+void scenarioAccessibilityWithoutOleacc(const char* program) {
+    wchar_t temp[MAX_PATH];
+    const DWORD length = GetTempPathW(MAX_PATH, temp);
+    if (length == 0 || length >= MAX_PATH) {
+        giveUp("no temporary directory");
+    }
+    const std::wstring name = L"velmora-without-oleacc.exe";
+    const std::wstring copy = temp + name;
+    const std::wstring settings = L"Software\\Wine\\AppDefaults\\" + name;
+    if (!CopyFileW(windowsPath(program).c_str(), copy.c_str(), FALSE)) {
+        giveUp("cannot copy the program to " + gbkOf(copy));
+    }
+    HKEY key = nullptr;
+    const wchar_t disabled[] = L"disabled";
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, (settings + L"\\DllOverrides").c_str(), 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS ||
+        RegSetValueExW(key, L"oleacc", 0, REG_SZ, reinterpret_cast<const BYTE*>(disabled),
+                       sizeof disabled) != ERROR_SUCCESS) {
+        giveUp("cannot disable oleacc for the copy");
+    }
+    RegCloseKey(key);
+    struct CleanUp {
+        const std::wstring& copy;
+        const std::wstring& settings;
+        ~CleanUp() {
+            RegDeleteTreeW(HKEY_CURRENT_USER, settings.c_str());
+            DeleteFileW(copy.c_str());
+        }
+    } cleanUp{copy, settings};
+    {
+        App app;
+        launch(app, gbkOf(copy).c_str());
+        DWORD_PTR answer = 1;
+        const bool answered =
+            SendMessageTimeoutW(app.edit, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT),
+                                SMTO_NORMAL, kPatienceMs, &answer) != 0;
+        checkTrue("readout: WM_GETOBJECT answered", answered);
+        checkValue("readout: answered as the EDIT itself answers, with nothing", 0,
+                   static_cast<long long>(answer));
+        click(app.start);
+        checkTrue("the count goes on", waitForCount(app, 1) >= 1,
+                  "readout \"" + printable(textOf(app.edit)) + "\"");
+        pressKey(VK_ESCAPE);
+        checkBits("exit code after Esc", 0, app.exitCode(kPatienceMs));
+    }
+}
+
 // The program as a user starts it after installing it: its window comes up with its title, its
 // first tick arrives, and Esc ends it with exit code 0.
 void scenarioInstalled(const char* program) {
@@ -1463,6 +1515,7 @@ constexpr Scenario kScenarios[] = {
     {"resources", scenarioResources},
     {"installed", scenarioInstalled},
     {"accessibility", scenarioAccessibility},
+    {"accessibility-without-oleacc", scenarioAccessibilityWithoutOleacc},
     {"scaled", scenarioScaled},
     {"show-idle", showIdle},
     {"show-running", showRunning},
