@@ -1,5 +1,6 @@
 #include "runtime/qt/qt_platform.h"
 
+#include "runtime/qt/qt_accessibility.h"
 #include "runtime/qt/qt_edit_box.h"
 #include "runtime/qt/qt_keys.h"
 #include "runtime/qt/qt_text.h"
@@ -121,9 +122,7 @@ bool QtPlatform::createEditBox(ElementId window, ElementId edit, Rect place,
         return false;
     }
     auto* box = new EditBox(parent);
-    // A screen reader names a button by its caption; the readout has no words of its own, so it
-    // goes by its component's name.
-    box->setAccessibleName(fromGbk(nameOf(edit)));
+    nameAfterComponent(*box, edit);
     box->replaceText(fromGbk(content));
     box->setCursorPosition(0);
     return addComponent(edit, box, place, disabled);

@@ -1,9 +1,9 @@
 #include "runtime/qt/qt_window.h"
 
+#include "runtime/qt/qt_accessibility.h"
 #include "runtime/qt/qt_icon.h"
 #include "runtime/qt/qt_text.h"
 
-#include <QAccessibleWidget>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,9 +12,6 @@
 namespace rt::qt {
 
 namespace {
-
-// Marks the widgets that are our top-level windows.
-constexpr char kWindowProperty[] = "velmoraWindow";
 
 Qt::WindowFlags flagsOf(const WindowLook& look) {
     // CustomizeWindowHint: only the decorations asked for below, nothing the style adds.
@@ -40,14 +37,6 @@ Qt::WindowFlags flagsOf(const WindowLook& look) {
     return flags;
 }
 
-QAccessibleInterface* accessibleWindow(const QString& /*className*/, QObject* object) {
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (widget != nullptr && widget->isWindow() && widget->property(kWindowProperty).toBool()) {
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    }
-    return nullptr;
-}
-
 QMargins frameOf(const QWidget& window) {
     const QWindow* handle = window.windowHandle();
     return handle != nullptr ? handle->frameMargins() : QMargins();
@@ -57,7 +46,7 @@ QMargins frameOf(const QWidget& window) {
 
 QWidget* makeWindowWidget(const WindowLook& look) {
     auto* w = new QWidget(nullptr, flagsOf(look));
-    w->setProperty(kWindowProperty, true);
+    markAsWindow(*w);
     w->setWindowTitle(fromGbk(look.title));
     w->setWindowIcon(windowIcon());
     // The client area in the colour of button faces. The font stays the application's default.
@@ -69,14 +58,6 @@ QWidget* makeWindowWidget(const WindowLook& look) {
     w->setPalette(colours);
     w->setAutoFillBackground(true);
     return w;
-}
-
-void installWindowAccessibility() {
-    QAccessible::installFactory(accessibleWindow);
-}
-
-void removeWindowAccessibility() {
-    QAccessible::removeFactory(accessibleWindow);
 }
 
 void WindowFrame::fit(QWidget& window, bool force) {

@@ -1,5 +1,5 @@
-// A top-level window: its widget made for the look the core derived, how a screen reader sees it,
-// and its outer frame fitted to the rectangle the core asked for.
+// A top-level window: its widget made for the look the core derived, and its outer frame fitted
+// to the rectangle the core asked for.
 #pragma once
 
 #include "runtime/platform.h"
@@ -13,11 +13,6 @@ namespace rt::qt {
 // A hidden top-level widget with the decorations of the look, its title, the program's icon and
 // the colour of button faces.
 QWidget* makeWindowWidget(const WindowLook& look);
-
-// A plain QWidget tells a screen reader it is a client area; while installed, the factory makes
-// the widgets of makeWindowWidget windows, with a title bar and a title.
-void installWindowAccessibility();
-void removeWindowAccessibility();
 
 // The core speaks of the outer rectangle, frame included; Qt sizes the client area, and the
 // frame is known only once the window manager has framed the window (on X11 it announces its

@@ -1,5 +1,6 @@
 #include "runtime/win32/win32_platform.h"
 
+#include "runtime/win32/win32_accessibility.h"
 #include "runtime/win32/win32_edit_box.h"
 #include "runtime/win32/win32_keys.h"
 #include "runtime/win32/win32_text.h"
@@ -526,6 +527,15 @@ LRESULT Win32Platform::onControlMessage(Native& control, UINT message, WPARAM wP
         if (editBox) {
             const LRESULT r = CallWindowProcW(inherited, hwnd, message, wParam, lParam);
             return edit_box::hitTest(control.hwnd, lParam, r);
+        }
+        break;
+    case WM_GETOBJECT:
+        // The readout's accessible name: the component's name, as on the other back ends.
+        if (editBox) {
+            if (const LRESULT r = accessibility::namedClientObject(hwnd, wParam, lParam,
+                                                                   fromGbk(nameOf(control.id)))) {
+                return r;
+            }
         }
         break;
     case WM_NCDESTROY: {

@@ -1,4 +1,5 @@
-// The Win32 back end: USER32 and GDI32, nothing heavier.
+// The Win32 back end: USER32 and GDI32, nothing heavier (the accessibility objects' DLLs are
+// loaded only when a screen reader asks; see win32_accessibility.h).
 //
 // Every element the core names is a real HWND: the window is of our own class (win32_window),
 // buttons and the edit box are the system's BUTTON and EDIT controls (win32_edit_box), and a
