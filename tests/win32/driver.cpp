@@ -288,9 +288,11 @@ void clickAt(POINT at) {
         input.mi.dx = static_cast<LONG>((at.x * 65535LL + width / 2) / (width - 1));
         input.mi.dy = static_cast<LONG>((at.y * 65535LL + height / 2) / (height - 1));
     }
+    // Each event carries the place, the press and the release too: the display may still report
+    // where the pointer was before the move, and a press without a place of its own goes there.
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     sendInputs(inputs);
 }
 
