@@ -3,7 +3,7 @@
 // area; the rest of what the system says of it (role, value, state) and of the other controls is
 // the system's. The program's own window, read from another process, is the driver's
 // accessibility scenario.
-#include "own_window.h"
+#include "in_process.h"
 #include "runtime/runtime.h"
 #include "runtime/testing.h"
 #include "runtime/win32/win32_platform.h"
@@ -101,31 +101,18 @@ Read readObject(HWND hwnd, LONG objectId) {
     return r;
 }
 
-class Win32Accessibility : public ::testing::Test {
+class Win32Accessibility : public InProcessWindow {
   protected:
     void SetUp() override {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        platform = std::make_unique<rt::win32::Win32Platform>(GetModuleHandleW(nullptr));
-        rt::attachPlatform(platform.get());
-        rt::testing::resetRuntime();
-        rt::testing::overrideWindowData(kData);
-        initRuntime();
-        loadStartupWindow(kWindowId);
-        window = ownWindow();
+        open(kWindowId, kData);
         ASSERT_NE(window, nullptr);
     }
     void TearDown() override {
-        if (window != nullptr) {
-            DestroyWindow(window);
-        }
-        rt::testing::resetRuntime();
-        platform.reset();
+        InProcessWindow::TearDown();
         CoUninitialize();
     }
     HWND control(std::uint32_t id) const { return GetDlgItem(window, static_cast<int>(id)); }
-
-    HWND window = nullptr;
-    std::unique_ptr<rt::win32::Win32Platform> platform;
 };
 
 TEST_F(Win32Accessibility, EachEditBoxIsNamedByItsOwnComponentAndTheRestIsTheSystems) {

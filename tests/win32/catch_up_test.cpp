@@ -2,7 +2,7 @@
 // clock jump, with the program's own window and handlers in this process: the ticks that fell due
 // meanwhile all come at the first wake-up after it, before any click that comes later, and the
 // readout is drawn once for the lot.
-#include "own_window.h"
+#include "in_process.h"
 #include "runtime/runtime.h"
 #include "runtime/testing.h"
 #include "runtime/win32/win32_platform.h"
@@ -31,36 +31,23 @@ LRESULT CALLBACK countingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return CallWindowProcW(readoutProc, hwnd, message, wParam, lParam);
 }
 
-class CatchUp : public ::testing::Test {
+class CatchUp : public InProcessWindow {
   protected:
     void SetUp() override {
         SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-        platform = std::make_unique<rt::win32::Win32Platform>(GetModuleHandleW(nullptr));
-        rt::attachPlatform(platform.get());
-        rt::testing::resetRuntime();
-        forgetProgramState();
         // Start-up as programMain does it, short of the loop.
-        initRuntime();
-        registerExitRoutine(releaseTexts);
-        loadStartupWindow(kMainWindowId);
+        open(kMainWindowId, {}, [] {
+            forgetProgramState();
+            registerExitRoutine(releaseTexts);
+        });
         readout = control(编辑框1);
         ASSERT_NE(readout, nullptr);
         readoutProc = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(readout, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProc)));
     }
     void TearDown() override {
-        if (HWND w = GetParent(readout)) {
-            DestroyWindow(w);
-        }
+        InProcessWindow::TearDown();
         forgetProgramState();
-        rt::testing::resetRuntime();
-        platform.reset();
-    }
-
-    static HWND control(ComponentRef component) {
-        const HWND window = ownWindow();
-        return window != nullptr ? GetDlgItem(window, static_cast<int>(rt::elementOf(component)))
-                                 : nullptr;
     }
 
     // A click as the button's own message brings it: handled before this returns.
@@ -118,7 +105,6 @@ class CatchUp : public ::testing::Test {
         return shown();
     }
 
-    std::unique_ptr<rt::win32::Win32Platform> platform;
     HWND readout = nullptr;
 };
 

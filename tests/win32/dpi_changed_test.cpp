@@ -1,7 +1,7 @@
 // The Win32 back end in this process, on the session's display: when the window moves to a
 // monitor of another DPI (WM_DPICHANGED), it takes the rectangle the system suggests and lays its
 // controls and their font out again at that DPI, and back again. The display itself is at 96 DPI.
-#include "own_window.h"
+#include "in_process.h"
 #include "runtime/runtime.h"
 #include "runtime/testing.h"
 #include "runtime/win32/win32_platform.h"
@@ -20,30 +20,15 @@ std::string rectText(const RECT& r) {
            std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
-class DpiChanged : public ::testing::Test {
+class DpiChanged : public InProcessWindow {
   protected:
     void SetUp() override {
         // As the manifest asks of the program; this test executable has none.
         SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-        platform_ = std::make_unique<rt::win32::Win32Platform>(GetModuleHandleW(nullptr));
-        rt::attachPlatform(platform_.get());
-        rt::testing::resetRuntime();
-        initRuntime();
-        loadStartupWindow(kMainWindowId);
-        window = ownWindow();
+        open(kMainWindowId);
         ASSERT_NE(window, nullptr);
     }
-    void TearDown() override {
-        if (window != nullptr) {
-            DestroyWindow(window);
-        }
-        rt::testing::resetRuntime();
-        platform_.reset();
-    }
 
-    HWND control(ComponentRef component) const {
-        return GetDlgItem(window, static_cast<int>(rt::elementOf(component)));
-    }
     // A control's rectangle in the window's client coordinates.
     std::string placeOf(ComponentRef component) const {
         RECT r{};
@@ -66,11 +51,6 @@ class DpiChanged : public ::testing::Test {
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                      reinterpret_cast<LPARAM>(&suggested));
     }
-
-    HWND window = nullptr;
-
-  private:
-    std::unique_ptr<rt::win32::Win32Platform> platform_;
 };
 
 TEST_F(DpiChanged, TheWindowIsLaidOutAgainAtTheNewDpiAndBack) {

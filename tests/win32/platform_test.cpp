@@ -2,7 +2,7 @@
 // program's timers wake nothing up (the box's own loop dispatches every message of the thread,
 // and a timer left running would have its WM_TIMERs reach the core there); and a program whose
 // executable lacks the icon resource, as this test's does, still opens its window.
-#include "own_window.h"
+#include "in_process.h"
 #include "runtime/runtime.h"
 #include "runtime/testing.h"
 #include "runtime/win32/win32_platform.h"
@@ -42,31 +42,13 @@ HWND findBox() {
     return found;
 }
 
-class Win32Back : public ::testing::Test {
+class Win32Back : public InProcessWindow {
   protected:
-    void SetUp() override {
-        platform = std::make_unique<rt::win32::Win32Platform>(GetModuleHandleW(nullptr));
-        rt::attachPlatform(platform.get());
-        rt::testing::resetRuntime();
-        rt::testing::overrideWindowData(kData);
-        initRuntime();
-        loadStartupWindow(kWindowId);
-    }
-    void TearDown() override {
-        if (const HWND w = window()) {
-            DestroyWindow(w);
-        }
-        rt::testing::setDeliveryObserver(nullptr);
-        rt::testing::resetRuntime();
-        platform.reset();
-    }
-    static HWND window() { return ownWindow(); }
-
-    std::unique_ptr<rt::win32::Win32Platform> platform;
+    void SetUp() override { open(kWindowId, kData); }
 };
 
 TEST_F(Win32Back, WithoutItsIconResourceTheWindowOpensWithTheStockIcon) {
-    const HWND w = window();
+    const HWND w = window;
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_EQ(GetClassLongPtrW(w, GCLP_HICON), 0) << "no icon of the program's own";
