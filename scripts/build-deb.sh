@@ -67,7 +67,7 @@ if [ "$lintian" == yes ]; then
     # Every tag is shown (information included); an error or a warning fails the run.
     status=0
     lintian --display-info --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 || status=$?
-    grep -v 'running with root privileges' "$out/lintian.log" | sed 's/^/    /'
+    sed -n '/running with root privileges/!s/^/    /p' "$out/lintian.log"
     [ "$status" -eq 0 ] || { echo "build-deb.sh: lintian found errors or warnings" >&2; exit 1; }
     echo "build-deb.sh: lintian: no error, no warning"
 fi
