@@ -34,12 +34,19 @@ out=$(cd "$out" && pwd)
 version=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)
 src=$out/velmora-$version
 
-# A clean copy: the files git knows of, or would add (not ignored), as they are in the tree now.
+# A clean copy: the files git knows of, or would add (not ignored), as they are in the tree now;
+# without git (an unpacked tarball, a machine without it), the tree less its build outputs.
 rm -rf "$src" "$out"/velmora_"$version"* "$out"/velmora-dbgsym_"$version"*
 mkdir -p "$src"
-(cd "$repo" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-    tar -c --null -T - -f -) | tar -x -C "$src" -f -
+if command -v git >/dev/null && git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$repo" && git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+        tar -c --null -T - -f -) | tar -x -C "$src" -f -
+else
+    tar -C "$repo" -c -f - --exclude=./.git --exclude=./build --exclude='./obj-*' \
+        --exclude=./debian/.debhelper --exclude=./debian/velmora --exclude=./debian/tmp . |
+        tar -x -C "$src" -f -
+fi
 
 options=(-us -uc)
 if [ "$arch" != "$native" ]; then
