@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-  # toolchain and build; `file` tells the kind of a built program (scripts/reproducible.sh)
+  # toolchain and build; `file`, which the package build reads the kind of each binary with
   build-essential cmake ninja-build pkg-config file
   # the Debian package: its build (dpkg-buildpackage, debhelper) and its review (lintian)
   dpkg-dev debhelper lintian
