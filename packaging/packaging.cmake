@@ -1,17 +1,48 @@
 # Installing and packaging Velmora. One version for everything: project(VERSION) in the top
-# CMakeLists.txt, which the .deb, the AppStream metainfo, the installer, the ZIP and the
-# executable's version information all take from here.
+# CMakeLists.txt, which the AppStream metainfo, the installer, the ZIP and the executable's version
+# information take from here; the Debian package's version and date are debian/changelog's, which
+# must say the same (checked below).
 #
 #   Linux:   cmake --install build/linux --prefix ~/.local     (or /usr/local, as root)
-#            cd build/linux && cpack -G DEB                      velmora_<version>_<arch>.deb
+#            scripts/build-deb.sh [arm64]                        the .deb, from the source package
 #   Windows: cd build/windows && cpack                           ZIP and NSIS installer
+
+# debian/changelog's first entry names the version and the date of the release: a release that
+# bumps one and not the other stops here.
+if(EXISTS ${PROJECT_SOURCE_DIR}/debian/changelog)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog _entry LIMIT_COUNT 1)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog _trailer REGEX "^ -- " LIMIT_COUNT 1)
+  string(REGEX MATCH "^velmora \\(([^)]+)\\)" _ "${_entry}")
+  set(_deb_version "${CMAKE_MATCH_1}")
+  if(NOT _deb_version STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "debian/changelog is at version '${_deb_version}', CMakeLists.txt at "
+                        "${PROJECT_VERSION}: the first changelog entry must name the release")
+  endif()
+  set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  string(REGEX MATCH "  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) " _ "${_trailer}")
+  set(_day "${CMAKE_MATCH_1}")
+  set(_year "${CMAKE_MATCH_3}")
+  list(FIND _months "${CMAKE_MATCH_2}" _month)
+  math(EXPR _month "${_month} + 1")
+  string(LENGTH "${_day}" _digits)
+  if(_month LESS 10)
+    set(_month "0${_month}")
+  endif()
+  if(_digits EQUAL 1)
+    set(_day "0${_day}")
+  endif()
+  set(_deb_date "${_year}-${_month}-${_day}")
+  if(NOT _deb_date STREQUAL VELMORA_RELEASE_DATE)
+    message(FATAL_ERROR "debian/changelog's first entry is dated ${_deb_date}, CMakeLists.txt's "
+                        "VELMORA_RELEASE_DATE is ${VELMORA_RELEASE_DATE}: they must be the same day")
+  endif()
+endif()
 
 set(VELMORA_APP_ID "org.velmora.Velmora")
 set(VELMORA_HOMEPAGE "https://velmora.org" CACHE STRING "The project's home page, in the metainfo")
 
 set(CPACK_PACKAGE_NAME "velmora")
 set(CPACK_PACKAGE_VENDOR "Velmora developers")
-set(CPACK_PACKAGE_CONTACT "Velmora developers <maintainers@velmora.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Count-up timer with start and pause")
 set(CPACK_PACKAGE_DESCRIPTION
     "Velmora is a small count-up timer. One window shows the time elapsed as hours, minutes and "
@@ -66,19 +97,10 @@ if(VELMORA_BACKEND STREQUAL "qt")
   endforeach()
   install(FILES assets/velmora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
           RENAME ${VELMORA_APP_ID}.svg)
+  install(FILES packaging/linux/velmora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
   install(FILES CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-  set(CPACK_GENERATOR "DEB")
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
-  # The libraries from dpkg-shlibdeps (Qt's X11 platform plugin comes with libqt6gui6); besides
-  # them, what the program needs without linking it: a font that has the captions' characters
-  # and the full-width colon of the readout (without one they draw as empty boxes). Qt's Wayland
-  # plugin lets it run natively in a Wayland session; without it, it runs through XWayland.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+  # The .deb is the Debian source package's (debian/, scripts/build-deb.sh), not CPack's.
 elseif(VELMORA_BACKEND STREQUAL "win32")
   # One file and the licence: velmora.exe needs no DLL beside it.
   install(TARGETS velmora RUNTIME DESTINATION .)
@@ -96,4 +118,7 @@ elseif(VELMORA_BACKEND STREQUAL "win32")
 endif()
 
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-include(CPack)
+# CPack makes the Windows packages only: the Linux build has no `cpack` of its own.
+if(VELMORA_BACKEND STREQUAL "win32")
+  include(CPack)
+endif()

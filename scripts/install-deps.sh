@@ -7,8 +7,10 @@
 set -euo pipefail
 
 packages=(
-  # toolchain and build; `file` is what CPack's .deb generator reads the binaries' kind with
+  # toolchain and build; `file`, which the package build reads the kind of each binary with
   build-essential cmake ninja-build pkg-config file
+  # the Debian package: its build (dpkg-buildpackage, debhelper) and its review (lintian)
+  dpkg-dev debhelper lintian
   # tests of the core and the program
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # the fuzz target of the text routines: clang and its libFuzzer runtime (the release's default
@@ -59,9 +61,13 @@ esac
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
+# Installed for this machine's own architecture (or for all): with a foreign architecture added
+# (scripts/install-arm64-deps.sh), an arm64 build of a library alone does not count.
+native=$(dpkg --print-architecture)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  dpkg-query -W -f='${Status} ${Architecture}\n' "$p" 2>/dev/null |
+    grep -qE "^install ok installed ($native|all)$" || missing+=("$p")
 done
 
 if [ "${#missing[@]}" -gt 0 ]; then

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 // The offscreen platform says, for every window, that it cannot pass on size hints or raise it;
@@ -41,10 +44,18 @@ extern "C" const char* __tsan_default_suppressions() { // NOLINT(bugprone-reserv
 }
 
 int main(int argc, char* argv[]) {
-    ::testing::InitGoogleTest(&argc, argv);
     // A death test runs its child as a fresh copy of this program: a forked copy of a running
-    // QApplication would share its connection to the windowing system.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // QApplication would share its connection to the windowing system. A style given on the
+    // command line wins: under qemu-user, which runs one program and cannot follow it into a
+    // fresh one, the cross build asks for forked children (--gtest_death_test_style=fast); its
+    // tests run offscreen, where there is no such connection to share.
+    const bool styleGiven = std::any_of(argv, argv + argc, [](const char* arg) {
+        return std::string_view(arg).starts_with("--gtest_death_test_style=");
+    });
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!styleGiven) {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
     // No display is needed unless the environment asks for one (listing the tests, say).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# The .deb as a user gets it. CPack makes it from the build tree; its control fields carry the
-# project's version and dependencies that apt can meet from the Debian archive it knows (each
-# group has an alternative with a candidate of the version asked for), among them a CJK font with
-# the captions' characters and the full-width colon. Then it is installed on this machine with
-# apt, the installed program is started under Xvfb and its window seen, Esc ends it, and the
-# package is purged: every file it brought is gone. It must be root (or have sudo) for that part;
-# without either it is skipped (exit 77). The package is never left installed.
+# The .deb as a user gets it. scripts/build-deb.sh makes it from the source package (debian/) with
+# dpkg-buildpackage, from a clean copy of the tree, and lintian finds no error and no warning in
+# the source or the binary package. Its control fields carry the project's version and
+# dependencies that apt can meet from the Debian archive it knows (each group has an alternative
+# with a candidate of the version asked for), among them a CJK font with the captions' characters
+# and the full-width colon. Then it is installed on this machine with apt, the installed program
+# is started under Xvfb and its window seen, Esc ends it, and the package is purged: every file it
+# brought is gone. It must be root (or have sudo) for that part; without either it is skipped
+# (exit 77). The package is never left installed.
 #
-#   deb_test.sh BUILD_DIR
+#   deb_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 
-build=$(cd "${1:?usage: deb_test.sh BUILD_DIR}" && pwd)
+build=$(cd "${1:?usage: deb_test.sh BUILD_DIR SOURCE_DIR}" && pwd)
+source_dir=$(cd "${2:?usage: deb_test.sh BUILD_DIR SOURCE_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$(dirname "$0")/checks.sh"
 
@@ -22,10 +25,10 @@ fi
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
-rm -rf "$build/packages"
-(cd "$build" && cpack -G DEB >"$build/cpack.log" 2>&1) || { cat "$build/cpack.log"; fail "cpack -G DEB"; }
-deb=$build/packages/velmora_${version}_$arch.deb
-[ -f "$deb" ] || fail "cpack made no $deb: $(ls "$build/packages")"
+# The tests the package build would run are this build tree's own: built without them.
+bash "$source_dir/scripts/build-deb.sh" --nocheck "$build/deb" || fail "scripts/build-deb.sh"
+deb=$build/deb/velmora_${version}_$arch.deb
+[ -f "$deb" ] || fail "the source package made no $deb: $(ls "$build/deb")"
 echo "     $(basename "$deb"): $(stat -c %s "$deb") bytes"
 
 # --- control fields ---------------------------------------------------------------------------
@@ -87,6 +90,7 @@ apt_get install --no-install-recommends "$deb" >"$build/install.log" 2>&1 || {
 files=$(dpkg -L velmora | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 check "installed: the program, its desktop entry, metainfo and icons" "yes yes yes 8" \
     "$([ -x /usr/bin/velmora ] && echo yes || echo no) $(grep -c '\.desktop$' <<<"$files" | sed 's/1/yes/;s/^0$/no/') $(grep -c 'metainfo.xml$' <<<"$files" | sed 's/1/yes/;s/^0$/no/') $(grep -c '/icons/hicolor/' <<<"$files")"
+check "its manual page" /usr/share/man/man1/velmora.1.gz "$(grep '/man1/' <<<"$files")"
 check "the installed program is stripped" 0 "$(objdump -h /usr/bin/velmora | grep -c '\.debug')"
 
 (

@@ -2,7 +2,7 @@
 # What `cmake --install` puts on a Linux system, installed into a scratch prefix: the program in
 # bin/, the desktop entry and the AppStream metainfo that their validators accept, naming each
 # other and the icon, the icon in the hicolor theme at every size and scalable, the licence; the
-# metainfo's release is the project's version.
+# metainfo's release is the project's version; the manual page.
 #
 #   install_tree_test.sh BUILD_DIR
 set -uo pipefail
@@ -31,6 +31,7 @@ for size in 16 24 32 48 64 128 256; do
 done
 expected+=$'\n'"share/icons/hicolor/scalable/apps/$id.svg"
 expected+=$'\n'"share/metainfo/$id.metainfo.xml"
+expected+=$'\n'"share/man/man1/velmora.1"
 check "installed files" "$(sort <<<"$expected" | tr '\n' ' ')" \
     "$(cd "$root/usr" && find . -type f | sed 's|^\./||' | sort | tr '\n' ' ')"
 

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the source package in debian/, the Debian way
+# (dpkg-buildpackage), from a clean copy of this tree, and reviews it with lintian.
+#
+#   scripts/build-deb.sh [--arch arm64] [--nocheck] [--no-lintian] [OUTDIR]
+#
+# Without --arch: the source package and the .deb of this machine's architecture, with the tests
+# that need no display run during the build (--nocheck leaves them out). With --arch arm64: the
+# .deb cross-built for arm64 with the cross and nocheck build profiles (scripts/install-arm64-deps.sh
+# installs what that needs). The packages come out in OUTDIR, build/deb-ARCH unless given:
+# velmora_VERSION_ARCH.deb (and the -dbgsym package of its debugging symbols), .changes and
+# .buildinfo, and for the native build the source package (.dsc, .tar.xz). The copy of the tree
+# built from is OUTDIR/velmora-VERSION; a second run starts it afresh.
+#
+# lintian then reviews what was built (source and binary) and any error or warning fails the run.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+
+native=$(dpkg --print-architecture)
+arch=$native check=yes lintian=yes out=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --arch) arch=${2:?--arch needs an architecture}; shift ;;
+    --nocheck) check=no ;;
+    --no-lintian) lintian=no ;;
+    -*) echo "usage: scripts/build-deb.sh [--arch ARCH] [--nocheck] [--no-lintian] [OUTDIR]" >&2; exit 2 ;;
+    *) out=$1 ;;
+    esac
+    shift
+done
+out=${out:-$repo/build/deb-$arch}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+version=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)
+src=$out/velmora-$version
+
+# A clean copy: the files git knows of, or would add (not ignored), as they are in the tree now;
+# without git (an unpacked tarball, a machine without it), the tree less its build outputs.
+rm -rf "$src" "$out"/velmora_"$version"* "$out"/velmora-dbgsym_"$version"*
+mkdir -p "$src"
+if command -v git >/dev/null && git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$repo" && git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+        tar -c --null -T - -f -) | tar -x -C "$src" -f -
+else
+    tar -C "$repo" -c -f - --exclude=./.git --exclude=./build --exclude='./obj-*' \
+        --exclude=./debian/.debhelper --exclude=./debian/velmora --exclude=./debian/tmp . |
+        tar -x -C "$src" -f -
+fi
+
+options=(-us -uc)
+if [ "$arch" != "$native" ]; then
+    # The binary package only, cross-built: its tests run in the arm64 CMake preset instead.
+    options+=(-b -a "$arch" -Pcross,nocheck)
+    export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
+elif [ "$check" == no ]; then
+    options+=(-Pnocheck)
+    export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
+fi
+log=$out/dpkg-buildpackage.log
+echo "build-deb.sh: dpkg-buildpackage ${options[*]} in $src (log: $log)"
+(cd "$src" && dpkg-buildpackage "${options[@]}") >"$log" 2>&1 || {
+    tail -n 40 "$log" >&2
+    echo "build-deb.sh: dpkg-buildpackage failed (log: $log)" >&2
+    exit 1
+}
+deb=$out/velmora_${version}_$arch.deb
+[ -f "$deb" ] || { echo "build-deb.sh: no $deb was made" >&2; exit 1; }
+echo "build-deb.sh: $deb"
+
+if [ "$lintian" == yes ]; then
+    changes=$out/velmora_${version}_$arch.changes
+    echo "build-deb.sh: lintian $(lintian --version | awk '{print $2}') on $(basename "$changes"):"
+    # Every tag is shown (information included); an error or a warning fails the run.
+    status=0
+    lintian --display-info --fail-on error,warning "$changes" >"$out/lintian.log" 2>&1 || status=$?
+    sed -n '/running with root privileges/!s/^/    /p' "$out/lintian.log"
+    [ "$status" -eq 0 ] || { echo "build-deb.sh: lintian found errors or warnings" >&2; exit 1; }
+    echo "build-deb.sh: lintian: no error, no warning"
+fi
