@@ -20,28 +20,11 @@ packages=(
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   $sudo dpkg --add-architecture arm64
   $sudo apt-get update -qq
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ "${#missing[@]}" -gt 0 ] || exit 0
-
-$sudo apt-get update -qq
-unknown=()
-for p in "${missing[@]}"; do
-  candidate=$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: *//p')
-  if [ -z "$candidate" ] || [ "$candidate" == "(none)" ]; then unknown+=("$p"); fi
-done
-if [ "${#unknown[@]}" -gt 0 ]; then
-  echo "install-arm64-deps.sh: the archive has no package named: ${unknown[*]}" >&2
-  echo "install-arm64-deps.sh: nothing was installed" >&2
-  exit 1
-fi
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# shellcheck source=scripts/apt-packages.sh
+source scripts/apt-packages.sh
+install_missing install-arm64-deps.sh "${packages[@]}"

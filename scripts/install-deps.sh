@@ -61,32 +61,9 @@ esac
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
-# Installed for this machine's own architecture (or for all): with a foreign architecture added
-# (scripts/install-arm64-deps.sh), an arm64 build of a library alone does not count.
-native=$(dpkg --print-architecture)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status} ${Architecture}\n' "$p" 2>/dev/null |
-    grep -qE "^install ok installed ($native|all)$" || missing+=("$p")
-done
-
-if [ "${#missing[@]}" -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  # A package the archive does not have would stop apt-get half-way through a long list: look
-  # every one up first and name all that are not there.
-  unknown=()
-  for p in "${missing[@]}"; do
-    candidate=$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: *//p')
-    if [ -z "$candidate" ] || [ "$candidate" == "(none)" ]; then unknown+=("$p"); fi
-  done
-  if [ "${#unknown[@]}" -gt 0 ]; then
-    echo "install-deps.sh: $release: the archive has no package named: ${unknown[*]}" >&2
-    echo "install-deps.sh: nothing was installed" >&2
-    exit 1
-  fi
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# shellcheck source=scripts/apt-packages.sh
+source "$(dirname "$0")/apt-packages.sh"
+install_missing "install-deps.sh: $release" "${packages[@]}"
 
 # The Windows tests run Wine under en_US.UTF-8 too: generate that locale if it is not there yet.
 if ! locale -a 2>/dev/null | grep -qi '^en_US\.utf-\?8$'; then

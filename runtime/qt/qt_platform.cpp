@@ -257,13 +257,10 @@ void QtPlatform::destroyWindow(ElementId window) {
     }
     const QPointer<QWidget> w = native->widget;
     // Reported while the window and its components still exist; the core cancels the timers
-    // and asks for the quit.
+    // and asks for the quit. The wake timers go with the window's widget.
     input::windowDestroyed(window);
     for (auto it = elements_.begin(); it != elements_.end();) {
         if (windowOf(it->first) == window) {
-            if (it->second.timer != nullptr) {
-                it->second.timer->cancel();
-            }
             if (it->second.widget != nullptr) {
                 byObject_.erase(it->second.widget.data());
             }
