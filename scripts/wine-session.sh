@@ -3,10 +3,24 @@
 # that open windows, one virtual 1920 x 1080 display.
 #
 #   wine-session.sh prefix BUILD   make the prefix ready (once; later calls return at once)
-#   wine-session.sh start BUILD    the prefix, then Xvfb on a free display number
+#   wine-session.sh start BUILD    the prefix, then Xvfb on a free display number, then the
+#                                  session's wineserver, kept running, with a window made in it
+#   wine-session.sh ready BUILD    before a test that opens windows: the session's wineserver
+#                                  runs and a window can be made in it (see below)
+#   wine-session.sh run BUILD PROGRAM.exe [ARGUMENT...]
+#                                  ready, then the program under Wine in the session
+#   wine-session.sh restart BUILD  end the session's wineserver and start it afresh (for a
+#                                  setting that Wine takes only at its start), then ready
 #   wine-session.sh env BUILD      print the exports that run Wine in this session
 #   wine-session.sh stop BUILD     end the session's wineserver and its Xvfb, whatever state
 #                                  they are in
+#
+# Every program of a wineserver makes its windows through the one desktop process that the
+# server's first window started. A desktop that failed to start fails every window of that
+# server, whatever the program. So the server is kept running from one test to the next, and
+# before each test that opens windows a probe (tests/win32/velmora_desktop_probe.exe) makes one:
+# a server that cannot is ended and started afresh once, and Wine's own diagnosis is shown. A
+# test of ours then fails only for what the program or the test did.
 #
 # The prefix is set up as a Windows system with East Asian support is: the UI fonts link to a
 # CJK font (here WenQuanYi Micro Hei from Debian's fonts-wqy-microhei), so that DEFAULT_GUI_FONT
@@ -15,12 +29,14 @@ set -Eeuo pipefail
 # Whatever step fails says so: a session that cannot start is never a silent failure.
 trap 'echo "wine-session.sh: ${command:-?} failed at line $LINENO (exit $?)" >&2' ERR
 
-if [ $# -ne 2 ]; then
-  echo "usage: wine-session.sh prefix|start|env|stop BUILD_DIR" >&2
+if [ $# -lt 2 ] || { [ "$1" != run ] && [ $# -ne 2 ]; } || { [ "$1" == run ] && [ $# -lt 3 ]; }; then
+  echo "usage: wine-session.sh prefix|start|ready|restart|env|stop BUILD_DIR" >&2
+  echo "       wine-session.sh run BUILD_DIR PROGRAM.exe [ARGUMENT...]" >&2
   exit 2
 fi
 command=$1
 build=$(cd "$2" && pwd)
+shift 2
 session="$build/wine-session"
 prefix="$build/wineprefix"
 mkdir -p "$session"
@@ -31,7 +47,9 @@ wine_fonts=/usr/share/wine/fonts
 
 wine_env() {
   export WINEPREFIX="$prefix"
-  export WINEDEBUG="${WINEDEBUG:--all}"
+  # Quiet, except for Wine's own diagnosis of a set-up it cannot work in (no display driver, a
+  # desktop process that failed to start...): a test that fails for such a cause says so.
+  export WINEDEBUG="${WINEDEBUG:--all,err+winediag}"
   # No Mono and no Gecko: nothing here needs them, and fetching them is not possible.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINEARCH=win64
@@ -95,6 +113,50 @@ make_prefix() {
   touch "$prefix/.velmora-ready"
 }
 
+# The session's wineserver, started unless it runs already. -p keeps it running when its last
+# program ends (Debian's wrapper starts it with -p0 otherwise), so that the next test finds the
+# desktop that was proven. Detached from our output, as Xvfb is.
+serve() {
+  local status=0
+  wineserver -p </dev/null >>"$session/wineserver.log" 2>&1 9>&- || status=$?
+  # 2: a server of this prefix runs already.
+  if [ "$status" -ne 0 ] && [ "$status" -ne 2 ]; then
+    echo "wine-session.sh: the wineserver did not start (exit $status)" >&2
+    return 1
+  fi
+}
+
+end_server() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+}
+
+# 0 when a window can be made in the session now; what Wine said is kept in $session/probe.log.
+probe() {
+  wine "$build/tests/win32/velmora_desktop_probe.exe" </dev/null >"$session/probe.log" 2>&1 9>&-
+}
+
+make_ready() {
+  wine_env
+  # Without the display there is nothing to prove, and without the probe (a build without the
+  # tests) nothing to prove it with.
+  [ -n "${DISPLAY:-}" ] && [ -f "$build/tests/win32/velmora_desktop_probe.exe" ] || return 0
+  serve
+  if probe; then
+    return 0
+  fi
+  echo "wine-session.sh: no window can be made in the session; Wine said:" >&2
+  sed 's/^/    /' "$session/probe.log" >&2
+  echo "wine-session.sh: its wineserver is ended and started afresh" >&2
+  end_server
+  serve
+  if ! probe; then
+    echo "wine-session.sh: still no window can be made; Wine said:" >&2
+    sed 's/^/    /' "$session/probe.log" >&2
+    return 1
+  fi
+}
+
 case "$command" in
 prefix)
   # Serialised: two tests may be the first to ask.
@@ -107,6 +169,7 @@ start)
   flock 9
   make_prefix
   if [ -s "$session/xvfb.pid" ] && kill -0 "$(cat "$session/xvfb.pid")" 2>/dev/null; then
+    make_ready
     exit 0
   fi
   rm -f "$session/display" "$session/xvfb.pid"
@@ -136,6 +199,27 @@ start)
     exit 1
   fi
   echo "wine-session.sh: display :$(cat "$session/display")"
+  make_ready
+  ;;
+ready)
+  exec 9>"$session/prefix.lock"
+  flock 9
+  make_ready
+  ;;
+run)
+  exec 9>"$session/prefix.lock"
+  flock 9
+  make_prefix
+  make_ready
+  exec 9>&-
+  exec wine "$@"
+  ;;
+restart)
+  exec 9>"$session/prefix.lock"
+  flock 9
+  wine_env
+  end_server
+  make_ready
   ;;
 env)
   wine_env

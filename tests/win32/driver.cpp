@@ -454,11 +454,17 @@ void launch(App& app, const char* program) {
                std::to_string(GetLastError()) + ")");
     }
     WaitForInputIdle(app.process.hProcess, kPatienceMs);
+    bool ended = false;
     if (!waitUntil([&] {
             app.window = topLevelOf(app.process.dwProcessId, L"RuntimeWindow");
-            return app.window != nullptr;
-        })) {
-        giveUp("the program shows no window of class RuntimeWindow");
+            ended = WaitForSingleObject(app.process.hProcess, 0) == WAIT_OBJECT_0;
+            return app.window != nullptr || ended;
+        }) ||
+        app.window == nullptr) {
+        // A program that has ended shows nothing any more: say how it ended at once.
+        giveUp(ended ? "the program ended with exit code " + hex(app.exitCode(0)) +
+                           " before its window of class RuntimeWindow was seen"
+                     : "the program shows no window of class RuntimeWindow");
     }
     for (HWND child = GetWindow(app.window, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {

@@ -43,6 +43,7 @@ check "no symbol table" yes "$("$objdump" -t "$work/velmora.exe" | grep -q 'no s
 
 # --- the installer, silently, under the session's Wine ---------------------------------------
 "$scripts/wine-session.sh" prefix "$build"
+"$scripts/wine-session.sh" ready "$build" || fail "no window can be made in the Wine session"
 # shellcheck source=/dev/null
 source <("$scripts/wine-session.sh" env "$build")
 user_dir=$(ls -d "$WINEPREFIX/drive_c/users/$(id -un)" 2>/dev/null) || fail "no Wine profile of $(id -un)"

@@ -3,8 +3,8 @@
 # started with: Windows takes a new one at the next sign-in, and Wine (from 10 on) takes it when
 # its server starts afresh, so each DPI gets a session of its own. For each, the session's Wine
 # processes are ended, the DPI setting is written, and the driver's `scaled` scenario runs the
-# program at that DPI. The setting is taken out again, and the server ended, whatever happens:
-# the next test starts at 96 DPI.
+# program at that DPI. The setting is taken out again, and the server started afresh, whatever
+# happens: the next test starts at 96 DPI.
 #
 #   scaled_test.sh BUILD_DIR DRIVER.exe VELMORA.exe
 set -uo pipefail
@@ -21,8 +21,7 @@ source <("$here/../../scripts/wine-session.sh" env "$build")
 
 desktop='HKCU\Control Panel\Desktop'
 fresh_server() {
-    wineserver -k 2>/dev/null
-    wineserver -w
+    "$here/../../scripts/wine-session.sh" restart "$build"
 }
 finish() {
     wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1
@@ -31,10 +30,10 @@ finish() {
 trap finish EXIT
 
 for dpi in 144 192; do
-    fresh_server
+    fresh_server || fail "no window can be made in the Wine session"
     wine reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 ||
         fail "cannot write the DPI setting ($dpi)"
-    fresh_server
+    fresh_server || fail "no window can be made in the Wine session at $dpi DPI"
     VELMORA_SCALED_DPI=$dpi wine "$driver" scaled "$exe" | tr -d '\r'
     check "the scaled scenario at $dpi DPI" 0 "${PIPESTATUS[0]}"
 done

@@ -13,13 +13,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../scripts/checks.sh"
 source "$here/../scripts/x11_session.sh"
+"$here/../../scripts/wine-session.sh" ready "$build" || fail "no window can be made in the Wine session"
 # shellcheck source=/dev/null
 source <("$here/../../scripts/wine-session.sh" env "$build")
 
-wine "$exe" >/dev/null 2>&1 &
+wine "$exe" >"$x11_work/wine.log" 2>&1 &
 pid=$!
 x11_pids+=("$pid")
-window=$(x11_find_window "$pid") || fail "no window of $exe appeared"
+window=$(x11_find_window "$pid") ||
+    fail "no window of $exe appeared; Wine's output: $(cat "$x11_work/wine.log")"
 check "window icon sizes" "Icon (16 x 16): Icon (32 x 32):" \
     "$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*):' | sort | tr '\n' ' ' |
         sed 's/ $//')"
