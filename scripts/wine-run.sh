@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows executable of a build tree under Wine, in that build tree's own prefix
 # (BUILD/wineprefix, made ready on first use) and on its virtual display when one is running
-# (scripts/wine-session.sh start). CMake uses it as the emulator of cross-built tests:
+# (scripts/wine-session.sh start), once the session has shown that a window can be made in it
+# (wine-session.sh run). CMake uses it as the emulator of cross-built tests:
 #   wine-run.sh BUILD/tests/velmora_sim_tests.exe [arguments...]
 set -euo pipefail
 
@@ -21,7 +22,4 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   exit 2
 fi
 
-"$here/wine-session.sh" prefix "$build"
-# shellcheck source=/dev/null
-source <("$here/wine-session.sh" env "$build")
-exec wine "$@"
+exec "$here/wine-session.sh" run "$build" "$@"

@@ -29,7 +29,8 @@ set -Eeuo pipefail
 # Whatever step fails says so: a session that cannot start is never a silent failure.
 trap 'echo "wine-session.sh: ${command:-?} failed at line $LINENO (exit $?)" >&2' ERR
 
-if [ $# -lt 2 ] || { [ "$1" != run ] && [ $# -ne 2 ]; } || { [ "$1" == run ] && [ $# -lt 3 ]; }; then
+if [ "${1:-}" == run ]; then arguments_ok=$(($# >= 3)); else arguments_ok=$(($# == 2)); fi
+if [ "$arguments_ok" -eq 0 ]; then
   echo "usage: wine-session.sh prefix|start|ready|restart|env|stop BUILD_DIR" >&2
   echo "       wine-session.sh run BUILD_DIR PROGRAM.exe [ARGUMENT...]" >&2
   exit 2
