@@ -55,9 +55,7 @@ void windowGone(Window& window) {
     window.open = false;
     const bool anyOpen = std::any_of(state().windows.begin(), state().windows.end(),
                                      [](const Window& w) { return w.open; });
-    // Not while the error report is up: the box's own wait would take the quit request as the
-    // end of the box, and the process ends through the report anyway.
-    if (!anyOpen && state().loopRunning && !state().reporting) {
+    if (!anyOpen && state().loopRunning && state().phase == Phase::running) {
         platform().postQuit(0);
     }
 }
@@ -80,7 +78,7 @@ void loadStartupWindow(std::uint32_t windowId) {
     const Entry& windowEntry = description->entries.front();
 
     // Nothing a window or component raises while it is being built reaches the program.
-    ++s.eventsSuspended;
+    s.phase = Phase::loading;
     Window window;
     window.description = description;
     window.element = newElement({windowId, 0}, Kind::window, 0);
@@ -135,6 +133,6 @@ void loadStartupWindow(std::uint32_t windowId) {
             p.showElement(c.element);
         }
     }
-    --s.eventsSuspended;
+    s.phase = Phase::running;
     p.showWindow(built.element);
 }

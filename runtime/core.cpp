@@ -18,6 +18,10 @@ State& state() {
     return s;
 }
 
+bool eventsSuspended() {
+    return state().phase != Phase::running;
+}
+
 Component* findComponent(Window& window, std::uint32_t componentId) {
     for (Component& c : window.components) {
         if (c.entry->id == componentId) {
@@ -101,7 +105,7 @@ Component* componentOfElement(ElementId element, Window** windowOut) {
 void deliver(const Window& window, const Component* component, Event event) {
     const Entry& entry = component != nullptr ? *component->entry : window.description->entries[0];
     const ComponentRef ref{window.description->id, component != nullptr ? entry.id : 0};
-    if (state().eventsSuspended > 0) {
+    if (eventsSuspended()) {
         if (state().deliveryObserver) {
             state().deliveryObserver(ref, event, testing::Delivery::dropped);
         }
@@ -131,6 +135,10 @@ using namespace rt;
 using namespace rt::detail;
 
 namespace rt {
+
+Phase phase() {
+    return detail::state().phase;
+}
 
 void attachPlatform(Platform* p) {
     state().platform = p;
@@ -223,8 +231,7 @@ void runMessageLoop() {
 
 void endProgram(std::uint32_t /*exitCode*/) {
     State& s = state();
-    ++s.eventsSuspended;
-    s.ending = true;
+    s.phase = Phase::ending;
     s.descriptions = {};
     // Taken out before they run, so that each runs at most once even if one of them ends up
     // here again.
@@ -298,9 +305,6 @@ void overrideWindowData(std::span<const WindowDescription> data) {
     state().windowDataOverride = data;
 }
 
-std::uint32_t eventsSuspended() {
-    return state().eventsSuspended;
-}
 bool loopRunning() {
     return state().loopRunning;
 }

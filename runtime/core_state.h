@@ -21,8 +21,10 @@
 //   without running by the error report.
 // - loopRunning: set when runMessageLoop is entered, never cleared; the last window's
 //   destruction asks for the quit only while it is set.
-// - eventsSuspended: raised while a window is built, from the start of the error report and of
-//   endProgram; while above 0, deliver drops every event. ending and reporting mark those two.
+// - phase: where the program is in its life (rt::Phase); the one place that knows it. Events
+//   reach the program's handlers only while it is running: they are suspended while a window is
+//   built, and for good from the start of the error report (which holds the program) and of
+//   endProgram.
 // - textDeferral and deferredTexts: raised while a catch-up raises many ticks back to back; the
 //   elements whose text is shown once the catch-up is over.
 // - the heap's live texts, its request budget (tests) and its emergency reserve.
@@ -86,9 +88,7 @@ struct State {
     std::vector<ElementRecord> elements; // ElementId n is elements[n - 1]; never shrinks
     std::vector<Routine> exitRoutines;
     bool loopRunning = false;
-    std::uint32_t eventsSuspended = 0;
-    bool ending = false;
-    bool reporting = false;
+    Phase phase = Phase::loading;
     // While above 0, text writes are kept by the components and shown once at the end of a
     // catch-up (runtime/schedule.cpp); the elements whose text is waiting to be shown.
     std::uint32_t textDeferral = 0;
@@ -107,6 +107,9 @@ Window* windowOfElement(ElementId element);
 // The component shown by an element, or null when the element is a window or unknown.
 Component* componentOfElement(ElementId element, Window** window = nullptr);
 
+// Whether events are kept from the program's handlers now: anywhere but in the running phase.
+bool eventsSuspended();
+
 // Delivers one event to the handler bound to it, unless events are suspended.
 void deliver(const Window& window, const Component* component, Event event);
 
@@ -119,6 +122,9 @@ void timerWokeUp(ElementId timer);
 void catchUpTimers();
 
 Component* findComponent(Window& window, std::uint32_t componentId);
+
+// The error report is about to go up: from here on nothing of the program runs (runtime/input.cpp).
+void holdProgram();
 
 // The window has been destroyed, its components with it: their timers are cancelled, and the
 // quit request goes out once no window is left while the loop runs.

@@ -40,7 +40,28 @@ const Component* defaultButton(const Window& window) {
     return nullptr;
 }
 
+// The one rule of the hold: while the error report is up nothing of the program runs. Every
+// event a back end sees comes in through the functions below, and each of them stops here first.
+bool held() {
+    return state().phase == Phase::reporting;
+}
+
 } // namespace
+
+// From here on no tick, no click, no key and no close request gets through (see held), and no
+// timer wakes the box's own wait for nothing: the core cancels every timer it armed. The box
+// is modal, so the windows stay on screen as they were; the process ends when it goes.
+void holdProgram() {
+    state().phase = Phase::reporting;
+    for (Window& w : state().windows) {
+        for (Component& c : w.components) {
+            if (c.armed) {
+                platform().cancelTimer(c.element);
+                c.armed = false;
+            }
+        }
+    }
+}
 
 // Ordered by tab-order key, smallest first; equal keys come in the reverse of the list order.
 std::vector<const Component*> tabStops(const Window& window) {
@@ -66,6 +87,9 @@ namespace rt::input {
 using namespace rt::detail;
 
 void click(ElementId button) {
+    if (held()) {
+        return;
+    }
     catchUpTimers();
     Window* window = nullptr;
     Component* c = componentOfElement(button, &window);
@@ -75,16 +99,26 @@ void click(ElementId button) {
 }
 
 void timerExpired(ElementId timer) {
+    if (held()) {
+        return;
+    }
     timerWokeUp(timer);
 }
 
 void focusChanged(ElementId element, bool gained) {
+    if (held()) {
+        return;
+    }
     Window* window = nullptr;
     Component* c = componentOfElement(element, &window);
     if (c == nullptr) {
         return;
     }
     deliver(*window, c, gained ? Event::gotFocus : Event::lostFocus);
+}
+
+bool closeRequested(ElementId window) {
+    return !held() && windowOf(window) == window;
 }
 
 void windowDestroyed(ElementId element) {
@@ -95,14 +129,15 @@ void windowDestroyed(ElementId element) {
 }
 
 bool key(ElementId target, Key key, Modifiers modifiers) {
+    if (held()) {
+        return true; // taken, and nothing done: Esc does not close the window under the box
+    }
     Window* window = nullptr;
     Component* focused = componentOfElement(target, &window);
     if (window == nullptr) {
         window = windowOfElement(target);
     }
-    // While the error box is up the window's rules are off too: Esc must not close the window
-    // under the box.
-    if (window == nullptr || state().ending || state().reporting) {
+    if (window == nullptr || state().phase == Phase::ending) {
         return false;
     }
     if (focused != nullptr && focused->disabled) {
@@ -147,6 +182,9 @@ bool key(ElementId target, Key key, Modifiers modifiers) {
 }
 
 void windowActivated(ElementId element) {
+    if (held()) {
+        return;
+    }
     Window* window = windowOfElement(element);
     if (window == nullptr || window->element != element) {
         return;
@@ -167,6 +205,9 @@ void windowActivated(ElementId element) {
 }
 
 void windowDeactivated(ElementId element) {
+    if (held()) {
+        return;
+    }
     Window* window = windowOfElement(element);
     if (window == nullptr || window->element != element) {
         return;

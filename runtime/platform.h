@@ -106,6 +106,10 @@ class Platform {
     // armed again, or while the error box is up (it was on its way already). The core knows which
     // timers it has armed and lets such a wake-up raise nothing, so a back end passes every
     // wake-up up as it comes and keeps no armed flag or filter of its own.
+    //
+    // The core cancels every timer it armed: when the program stops it, when its window is
+    // destroyed (from input::windowDestroyed) and when the error report holds the program. A back
+    // end never stops a timer on its own, and may leave a destroyed window's timer armed.
     virtual void armTimer(ElementId timer, std::int64_t delayMs) = 0;
     virtual void cancelTimer(ElementId timer) = 0;
 
@@ -124,8 +128,10 @@ class Platform {
     virtual void postQuit(std::int32_t code) = 0;
 
     // A modal box with no owner, this caption, an error icon and one OK button; returns when the
-    // user dismisses it. Messages go on being dispatched meanwhile. It must not lean on the run
-    // time's text heap, which may be the very thing that failed.
+    // user dismisses it. Messages go on being dispatched meanwhile, and whatever they raise still
+    // comes up through rt::input: the core holds the program while the box is up, so a back end
+    // filters nothing for it. It must not lean on the run time's text heap, which may be the very
+    // thing that failed.
     virtual void showErrorBox(ConstText gbkCaption, ConstText gbkText) = 0;
 
     [[noreturn]] virtual void exitProcess(std::uint32_t code) = 0;
@@ -134,6 +140,16 @@ class Platform {
 // Installs the back end before anything else runs; the core does not own it.
 void attachPlatform(Platform* platform);
 Platform& platform();
+
+// Where the program is in its life. The core alone keeps it; a back end that needs it asks.
+//   loading:   from the start until the first window is built, and again while a window is
+//              built; events raised meanwhile do not reach the program.
+//   running:   events reach the program's handlers, one at a time.
+//   reporting: the error report is up. The program is held: no tick, no click, no key and no
+//              close request gets through, and the process ends when the box goes.
+//   ending:    endProgram has begun; nothing reaches the program any more.
+enum class Phase : std::uint8_t { loading, running, reporting, ending };
+Phase phase();
 
 // All a host entry point does once it has made its back end: attaches it, runs the program (a
 // refused allocation anywhere inside ends in the error report), ends it (the exit routines run)
@@ -152,6 +168,10 @@ bool key(ElementId target, Key key, Modifiers modifiers);
 void focusChanged(ElementId element, bool gained);
 void windowActivated(ElementId element);
 void windowDeactivated(ElementId element);
+// The user (or the system on the user's behalf) asks to close the window: its close box, the
+// system menu's Close, the window manager. Returns whether it may close; the back end then
+// destroys it, or leaves it as it is. The core's own Esc closes through Platform::closeWindow.
+bool closeRequested(ElementId window);
 // The window is being destroyed, its components with it; called once, while they still exist.
 void windowDestroyed(ElementId element);
 } // namespace input

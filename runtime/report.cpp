@@ -105,16 +105,15 @@ using namespace rt::detail;
 void reportRuntimeError(ConstText message, std::int32_t errorCode, std::uint32_t windowId,
                         std::uint32_t componentId) {
     State& s = state();
-    // From here on no event reaches the program, the box's own wait included.
-    ++s.eventsSuspended;
-    if (s.reporting || s.platform == nullptr) {
+    if (s.phase == rt::Phase::reporting || s.platform == nullptr) {
         // A failure while reporting a failure: there is no one left to tell.
         if (s.platform != nullptr) {
             s.platform->exitProcess(kFailureExitCode);
         }
         std::_Exit(kFailureStatus);
     }
-    s.reporting = true;
+    // From here on nothing of the program runs, the box's own wait included.
+    holdProgram();
     static char text[4096];
     buildReport(text, sizeof text, message, errorCode, windowId, componentId);
     releaseEmergencyMemory(); // room for the box itself

@@ -11,11 +11,11 @@ namespace {
 // The one rule for stale wake-ups: a wake-up names an element, and raises something only while
 // that element is a timer component that the core has armed (under this arming, when one is
 // given). A wake-up that was on its way when its timer was cancelled, re-armed or destroyed (a
-// handler may do any of these), or that comes while the error report is up, finds nothing here.
+// handler may do any of these), finds nothing here.
 Component* armedTimer(ElementId timer, Window** window, std::optional<std::uint32_t> arming = {}) {
     Component* c = componentOfElement(timer, window);
     const bool armed = c != nullptr && c->entry->kind == Kind::timer && c->armed &&
-                       (!arming || c->arming == *arming) && !state().reporting;
+                       (!arming || c->arming == *arming);
     return armed ? c : nullptr;
 }
 

@@ -33,7 +33,6 @@ std::size_t allocationSize(std::uint64_t number);
 // Texts handed out and not yet freed.
 std::size_t liveTextCount();
 
-std::uint32_t eventsSuspended();
 bool loopRunning();
 std::size_t exitRoutineCount();
 

@@ -298,18 +298,12 @@ void QtPlatform::postQuit(std::int32_t code) {
 }
 
 void QtPlatform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
-    // From here on the program's widgets see no event at all (see eventFilter), and its timers
-    // wake nothing up: a wake-up left unread would keep the loop of the box spinning.
-    reporting_ = true;
-    for (auto& [id, native] : elements_) {
-        if (native.timer != nullptr) {
-            native.timer->hold();
-        }
-    }
+    // The core holds the program from here on; the widgets are frozen as they are (see
+    // eventFilter).
     QString text = fromGbk(gbkText != nullptr ? gbkText : "");
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    // No parent: the box has no owner window. exec() dispatches events meanwhile; the core
-    // drops every one of them.
+    // No parent: the box has no owner window. It is modal to the whole application, and exec()
+    // dispatches events meanwhile.
     QMessageBox box(QMessageBox::Critical, fromGbk(gbkCaption), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -337,7 +331,7 @@ bool QtPlatform::onKeyPress(ElementId receiver, QKeyEvent* event) {
 }
 
 bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
-    if (reporting_) {
+    if (phase() == Phase::reporting) {
         // The report may be about memory that ran out half-way through a widget's own work (a
         // line edit laying out its new text, say), which leaves that widget in no state to be
         // painted, focused or asked anything. So while the box is up, the program's windows and
@@ -400,7 +394,11 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
         return false;
     case QEvent::Close:
         if (isWindow) {
-            destroyWindow(id); // the close box: closing always goes ahead
+            if (!input::closeRequested(id)) {
+                event->ignore();
+                return true;
+            }
+            destroyWindow(id); // the close box
         }
         return false;
     default: // Move, Resize, Show: the frame may have become known or changed

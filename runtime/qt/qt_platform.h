@@ -92,7 +92,6 @@ class QtPlatform final : public QObject, public Platform {
     std::map<ElementId, Native> elements_;
     std::map<const QObject*, ElementId> byObject_;
     QEventLoop* loop_ = nullptr;
-    bool reporting_ = false; // the error box is up
     std::optional<std::int32_t> quitCode_;
     ClockTime clockShift_{};
 };

@@ -26,8 +26,7 @@ WakeTimer* WakeTimer::create(QObject* parent, std::function<void()> fired) {
     return new WakeTimer(parent, fd, std::move(fired));
 }
 
-// The notifier is the timer's child, and so its window's: while the error box is up, the filter
-// that holds back every event of the program's windows holds back its wake-ups too.
+// The notifier is the timer's child, and so its window's: it goes with the window.
 WakeTimer::WakeTimer(QObject* parent, int fd, std::function<void()> fired)
     : QObject(parent), fd_(fd), fired_(std::move(fired)),
       notifier_(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read, this)) {
@@ -60,10 +59,6 @@ bool WakeTimer::armed() const {
     itimerspec left{};
     return timerfd_gettime(fd_, &left) == 0 &&
            (left.it_value.tv_sec != 0 || left.it_value.tv_nsec != 0);
-}
-
-void WakeTimer::hold() {
-    notifier_->setEnabled(false);
 }
 
 void WakeTimer::onReadable() {

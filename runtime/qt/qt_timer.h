@@ -34,8 +34,6 @@ class WakeTimer final : public QObject {
     // One wake-up, delayMs from now (0: at once); replaces any wake-up armed before.
     bool arm(std::int64_t delayMs);
     void cancel();
-    // No wake-up comes from here on, armed or not (the error box holds every event source).
-    void hold();
     // Whether the system timer has a wake-up to come (asked of the system, not remembered).
     bool armed() const;
 

@@ -176,8 +176,7 @@ void SimPlatform::closeWindow(ElementId window) {
     input::windowDestroyed(window);
     for (auto& [id, e] : elements_) {
         if (windowOf(id) == window) {
-            e.alive = false;
-            e.wakeAtMs.reset();
+            e.alive = false; // an armed timer stays armed: cancelling it is the core's
         }
     }
     if (focus_ != 0 && find(focus_) == nullptr) {
@@ -219,7 +218,9 @@ void SimPlatform::advance(std::int64_t ms) {
         ElementId due = 0;
         std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
         for (const auto& [id, e] : elements_) {
-            if (e.alive && e.wakeAtMs && *e.wakeAtMs <= until && *e.wakeAtMs < earliest) {
+            // A system timer outlives its window unless it is cancelled: a dead element's
+            // wake-up still comes.
+            if (e.wakeAtMs && *e.wakeAtMs <= until && *e.wakeAtMs < earliest) {
                 due = id;
                 earliest = *e.wakeAtMs;
             }
@@ -230,6 +231,7 @@ void SimPlatform::advance(std::int64_t ms) {
         // A wake-up that fell due during a stall comes when the process runs again.
         nowMs_ = std::max(nowMs_, earliest);
         elements_[due].wakeAtMs.reset(); // one wake-up per arming
+        ++wakeUps;
         // As a real back end does where it calls into the core: a refused allocation is reported.
         guarded([due] { input::timerExpired(due); });
     }
@@ -269,7 +271,10 @@ void SimPlatform::pressKey(Key key, Modifiers modifiers) {
 }
 
 void SimPlatform::pressCloseBox(ComponentRef window) {
-    closeWindow(elementOf(window));
+    const ElementId id = elementOf(window);
+    if (find(id) != nullptr && input::closeRequested(id)) {
+        closeWindow(id);
+    }
 }
 
 void SimPlatform::deactivate(ComponentRef window) {
@@ -307,6 +312,12 @@ std::optional<ComponentRef> SimPlatform::focus() const {
         return std::nullopt;
     }
     return componentOf(focus_);
+}
+
+std::size_t SimPlatform::pendingWakeUps() const {
+    return static_cast<std::size_t>(
+        std::count_if(elements_.begin(), elements_.end(),
+                      [](const auto& e) { return e.second.wakeAtMs.has_value(); }));
 }
 
 bool SimPlatform::armedOf(ComponentRef timer) const {

@@ -84,6 +84,10 @@ class SimPlatform final : public Platform {
     bool enabledOf(ComponentRef component) const;
     std::optional<ComponentRef> focus() const;
     bool armedOf(ComponentRef timer) const;
+    // Wake-ups armed and still to come, a destroyed window's timers included; and how many
+    // wake-ups have come so far.
+    std::size_t pendingWakeUps() const;
+    std::size_t wakeUps = 0;
 
     // Every back-end call and event so far, and a way to start a fresh record.
     const std::vector<Call>& calls() const { return calls_; }

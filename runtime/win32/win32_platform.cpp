@@ -355,23 +355,11 @@ void Win32Platform::showErrorBox(ConstText gbkCaption, ConstText gbkText) {
     static wchar_t caption[64];
     fromGbkInto(gbkText, text);
     fromGbkInto(gbkCaption, caption);
-    // No owner: the main window stays up. Without an owner nothing disables the program's
-    // windows for the box, so that is done here: they take no mouse or key input while it is up,
-    // as behind any modal box, and only the box's own button or close box ends its loop. The
-    // timers are stopped, so that the box's loop has no WM_TIMER to dispatch (one already on its
-    // way raises nothing). Nothing enables them again: the process ends when the box goes.
-    reporting_ = true;
-    for (auto& [id, native] : elements_) {
-        if (native.hwnd == nullptr) {
-            continue;
-        }
-        if (kindOf(id) == Kind::window) {
-            EnableWindow(native.hwnd, FALSE);
-        } else if (kindOf(id) == Kind::timer) {
-            stopWakeUp(native.hwnd);
-        }
-    }
-    MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONERROR);
+    // No owner: the main window stays up. Task-modal, so the system disables the thread's
+    // windows while the box is up, as behind any modal box, and only the box's own button or
+    // close box ends its loop. The core holds the program meanwhile (its timers are cancelled,
+    // and whatever still comes up gets through to nothing).
+    MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 void Win32Platform::exitProcess(std::uint32_t code) {
@@ -450,9 +438,9 @@ LRESULT Win32Platform::onWindowMessage(Native& window, UINT message, WPARAM wPar
         applyDpi(window, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_CLOSE:
-        // A close that still arrives while the error box is up (from the window manager, or
-        // another program): the window stays on screen until the box is dismissed.
-        if (reporting_) {
+        // The close box, the system menu, Alt+F4, or another program: the core says whether it
+        // goes ahead (not while the error box is up).
+        if (!input::closeRequested(window.id)) {
             return 0;
         }
         break;

@@ -102,7 +102,6 @@ class Win32Platform final : public Platform {
     TimerClock clock_;
     ClockTime clockShift_{};
     bool focusingWindowItself_ = false; // setFocus is giving the focus to a window
-    bool reporting_ = false; // the error box is up: the windows take no input and stay open
     // Nodes never move, so an HWND can carry a pointer to its native side for its whole life.
     std::map<ElementId, Native> elements_;
 };
