@@ -98,6 +98,17 @@ TEST_F(SimTest, APauseClickedAfterAStallComesAfterEveryTickThatFellDueBeforeIt) 
     EXPECT_EQ(readout(), gbk::readout("10:00:00"));
 }
 
+TEST_F(SimTest, APauseClickedWhenExactlyOneTickIsDueButNotYetWokenComesAfterIt) {
+    startProgram();
+    sim.click(按钮1);
+    sim.advance(4000);
+    sim.stall(1000); // the fifth second is due; its wake-up has not been dispatched
+    sim.click(按钮2);
+    EXPECT_EQ(readout(), gbk::readout("00:00:05"));
+    sim.advance(5000);
+    EXPECT_EQ(readout(), gbk::readout("00:00:05"));
+}
+
 TEST_F(SimTest, AProcessStoppedForTenSecondsShowsThemAllWhenItRunsAgain) {
     startProgram();
     sim.click(按钮1);

@@ -216,6 +216,7 @@ class Closing : public SimTest, public ::testing::WithParamInterface<rules::Clos
 
 TEST_P(Closing, EndsWithZeroTakesTheTimerAlongAndFreesTheTexts) {
     const rules::CloseCase& c = GetParam();
+    std::size_t wakeUpsAtClose = 0;
     const std::uint32_t code = runProgram([&] {
         if (c.timing) {
             sim.click(按钮1);
@@ -226,8 +227,13 @@ TEST_P(Closing, EndsWithZeroTakesTheTimerAlongAndFreesTheTexts) {
         } else {
             sim.pressCloseBox(kWindow);
         }
+        wakeUpsAtClose = sim.wakeUps;
         sim.advance(5000); // no tick after the window is gone
     });
+    // Cancelling a closed window's timers is the core's, not the back end's: the simulated
+    // system keeps a destroyed window's timer armed unless it is told otherwise.
+    EXPECT_EQ(sim.pendingWakeUps(), 0u) << "the closed window's timer is still armed";
+    EXPECT_EQ(sim.wakeUps, wakeUpsAtClose) << "a timer woke up for a window that is gone";
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(sim.quitCode, 0);
     EXPECT_EQ(seconds, c.timing ? 3 : 0);
