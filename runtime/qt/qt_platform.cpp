@@ -331,12 +331,15 @@ bool QtPlatform::onKeyPress(ElementId receiver, QKeyEvent* event) {
 }
 
 bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
-    if (phase() == Phase::reporting) {
+    const QEvent::Type type = event->type();
+    if (phase() == Phase::reporting && type != QEvent::Close) {
         // The report may be about memory that ran out half-way through a widget's own work (a
         // line edit laying out its new text, say), which leaves that widget in no state to be
         // painted, focused or asked anything. So while the box is up, the program's windows and
-        // everything in them get no event: they stay on screen as they were, take no input, and
-        // the loop of the box is all that runs. The process ends when the box goes.
+        // everything in them get no event: they stay on screen as they were, and the loop of the
+        // box is all that runs. The process ends when the box goes. A close request still goes
+        // to the core below, which refuses it: a close event swallowed here would count as
+        // accepted, and the window would go.
         for (const QObject* o = watched; o != nullptr; o = o->parent()) {
             if (byObject_.count(o) != 0) {
                 return true;
@@ -344,7 +347,6 @@ bool QtPlatform::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    const QEvent::Type type = event->type();
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
