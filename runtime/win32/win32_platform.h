@@ -28,7 +28,7 @@
 
 namespace rt::win32 {
 
-class Win32Platform final : public Platform {
+class Win32Platform : public Platform {
   public:
     explicit Win32Platform(HINSTANCE instance);
     ~Win32Platform() override;

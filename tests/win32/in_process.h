@@ -20,7 +20,9 @@ class InProcessWindow : public ::testing::Test {
     void open(
         std::uint32_t windowId, std::span<const WindowDescription> data = {},
         BeforeStart beforeStart = [] {}) {
-        platform = std::make_unique<rt::win32::Win32Platform>(GetModuleHandleW(nullptr));
+        if (!platform) { // a test may bring a back end of its own
+            platform = std::make_unique<rt::win32::Win32Platform>(GetModuleHandleW(nullptr));
+        }
         rt::attachPlatform(platform.get());
         rt::testing::resetRuntime();
         if (!data.empty()) {
