@@ -288,6 +288,20 @@ TEST_P(Closing, EndsWithZeroTakesTheTimerAlongAndFreesTheTexts) {
 INSTANTIATE_TEST_SUITE_P(Ways, Closing, ::testing::ValuesIn(rules::kClosing),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A host that acts as the user between start-up and loop (the tests, the text bench) ends the
+// program as the whole run does: the loop while the window is open, then endProgram.
+TEST_F(SimTest, TheRunInTwoHalvesEndsAsTheWholeRunDoes) {
+    rt::start(sim, openProgram);
+    sim.click(按钮1);
+    sim.advance(3000);
+    ASSERT_EQ(textsHeldByTest(), 3u);
+    sim.script = [&] { sim.pressKey(rt::Key::escape); };
+    EXPECT_EQ(rt::finish(), 0);
+    EXPECT_EQ(sim.quitCode, 0);
+    EXPECT_EQ(textsHeldByTest(), 0u) << "the exit routine did not run";
+    EXPECT_EQ(rt::testing::exitRoutineCount(), 0u);
+}
+
 TEST_F(SimTest, AStartupShowsTheWindowCentredWithTheFocusInTheEmptyReadout) {
     startProgram();
     const auto* window = sim.element(kWindow);
