@@ -4,10 +4,14 @@
 #include "timing/counter.h"
 #include "ui/main_window.h"
 
-std::int32_t programMain() {
+void openProgram() {
     initRuntime();
     registerExitRoutine(releaseTexts);
     loadStartupWindow(kMainWindowId);
+}
+
+std::int32_t programMain() {
+    openProgram();
     runMessageLoop();
     return 0;
 }

@@ -7,6 +7,7 @@
 //
 // Times are CLOCK_MONOTONIC in milliseconds, read with the system call itself so that a clock
 // library preloaded into the program (libfaketime) does not move them.
+#include "app/program_main.h"
 #include "runtime/qt/qt_application.h"
 #include "runtime/qt/qt_platform.h"
 #include "runtime/runtime.h"
@@ -66,5 +67,5 @@ int main(int argc, char* argv[]) {
         }
     });
     rt::qt::QtPlatform platform;
-    return rt::run(platform);
+    return rt::run(platform, programMain);
 }

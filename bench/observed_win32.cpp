@@ -7,6 +7,7 @@
 //
 // Times are milliseconds on QueryPerformanceCounter, as the readout reader's are. The observer is
 // a hook on the program's own thread: it sees each message before its window procedure does.
+#include "app/program_main.h"
 #include "runtime/runtime.h"
 #include "runtime/win32/win32_platform.h"
 #include "win32_readout_line.h"
@@ -45,5 +46,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
                     int /*show*/) {
     SetWindowsHookExW(WH_CALLWNDPROC, observe, nullptr, GetCurrentThreadId());
     rt::win32::Win32Platform platform(instance);
-    platform.exitProcess(static_cast<std::uint32_t>(rt::run(platform)));
+    platform.exitProcess(static_cast<std::uint32_t>(rt::run(platform, programMain)));
 }

@@ -1,4 +1,5 @@
 // What the text routines and one tick cost. Run: bash bench/text_and_tick.sh
+#include "app/program_main.h"
 #include "runtime/sim/sim_platform.h"
 #include "runtime/testing.h"
 #include "timing/control.h"
@@ -58,15 +59,15 @@ void BM_JoinFiveFields(benchmark::State& state) {
 void BM_OneTick(benchmark::State& state) {
     rt::sim::SimPlatform sim;
     rt::testing::resetRuntime();
-    rt::attachPlatform(&sim);
-    initRuntime();
-    loadStartupWindow(kMainWindowId);
+    rt::start(sim, openProgram);
     onStartClicked();
     for (auto _ : state) {
         onTick();
         sim.clearCalls();
     }
-    releaseTexts();
+    // The user closes the window; the loop ends and the exit routine releases the texts.
+    sim.script = [&sim] { sim.pressCloseBox({kMainWindowId, 0}); };
+    rt::finish();
     secondsText = minutesText = hoursText = nullptr;
     rt::testing::resetRuntime();
     rt::attachPlatform(nullptr);

@@ -23,10 +23,6 @@
 #include <string>
 #include <string_view>
 
-// The program's entry, defined by the program and called once by rt::run; returns when the
-// message loop has ended.
-std::int32_t programMain();
-
 namespace rt {
 
 // Names one native element (a window or a component); handed out by the core, never 0.
@@ -151,10 +147,22 @@ Platform& platform();
 enum class Phase : std::uint8_t { loading, running, reporting, ending };
 Phase phase();
 
-// All a host entry point does once it has made its back end: attaches it, runs the program (a
-// refused allocation anywhere inside ends in the error report), ends it (the exit routines run)
-// and returns the program's exit code, which the host then ends the process with.
-std::int32_t run(Platform& backEnd);
+// The program's entry: returns its exit code once its message loop has ended.
+using ProgramEntry = std::int32_t (*)();
+
+// All a host entry point does once it has made its back end: attaches it, runs the program's
+// entry (a refused allocation anywhere inside ends in the error report), ends it through
+// endProgram (the exit routines run) and returns the program's exit code, which the host then
+// ends the process with. The run time knows the program only through the entry it is given.
+std::int32_t run(Platform& backEnd, ProgramEntry entry);
+
+// The same in two halves, for a host that acts as the user between start-up and loop (a test, a
+// benchmark). start attaches the back end and runs open, the program's start-up short of the
+// loop; finish runs the message loop while a window is open, then ends the program through
+// endProgram and returns the exit code 0, as the program's entry does after its loop. Either
+// half guards what it runs as run does.
+void start(Platform& backEnd, Routine open);
+std::int32_t finish();
 
 // The way up: every event a back end sees enters the core here.
 namespace input {

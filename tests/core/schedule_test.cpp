@@ -1,5 +1,6 @@
 // The firing rule of periodic timers: when expiries fall due, how long the core waits for the
 // next, and what a program sees of a stall, a sleep or a late wake-up.
+#include "support/rule_tables.h"
 #include "support/sim_fixture.h"
 
 #include "runtime/schedule.h"
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"AShortPeriod", kArmed, 25, 0, kArmed + 101ms, 4, 24}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// --- what the program sees -------------------------------------------------------------------
+// --- what the program sees: the catch-up table ------------------------------------------------
 
 std::size_t textWritesTo(const rt::sim::SimPlatform& sim, ComponentRef component) {
     std::size_t n = 0;
@@ -67,55 +68,41 @@ std::size_t textWritesTo(const rt::sim::SimPlatform& sim, ComponentRef component
     return n;
 }
 
-TEST_F(SimTest, ATenHourSleepIsCaughtUpAtOnceWithOneRedraw) {
+// On virtual time the catch-up is exact: the gap's ticks and no more, each tick's three texts and
+// no more, and the phase of the ticks kept.
+class CatchUp : public SimTest, public ::testing::WithParamInterface<rules::CatchUpCase> {};
+
+TEST_P(CatchUp, Rule) {
+    const rules::CatchUpCase& c = GetParam();
     startProgram();
     sim.click(按钮1);
-    sim.advance(1500); // one tick, half-way to the next
+    sim.advance(1500); // one tick on screen, half-way to the next
+    const std::int64_t caughtUp = 1 + c.gapSeconds;
     sim.clearCalls();
-    sim.stall(10 * 3600 * 1000);
-    sim.advance(0); // the process runs again
-    EXPECT_EQ(readout(), gbk::readout("10:00:01"));
-    EXPECT_EQ(hours, 10);
-    EXPECT_EQ(textWritesTo(sim, 编辑框1), 1u) << "a catch-up is shown once, not once per tick";
+    sim.stall(c.gapSeconds * 1000); // a sleep and a stall alike: the clock moves, nothing runs
+    if (c.pauseBeforeWakeUp) {
+        // The click is handled before the late wake-up has come: the ticks still come first.
+        sim.click(按钮2);
+        EXPECT_EQ(readout(), gbk::readoutOf(caughtUp));
+        EXPECT_EQ(sim.textOf(按钮1), gbk::kContinue);
+        EXPECT_FALSE(sim.enabledOf(按钮2));
+        EXPECT_FALSE(sim.armedOf(时钟1));
+        sim.advance(5000);
+        EXPECT_EQ(readout(), gbk::readoutOf(caughtUp)) << "a tick came after the pause";
+    } else {
+        sim.advance(0); // the process runs again
+        EXPECT_EQ(readout(), gbk::readoutOf(caughtUp));
+        EXPECT_EQ(textWritesTo(sim, 编辑框1), 1u) << "a catch-up is shown once, not once per tick";
+        // The phase is kept: the next tick is due a whole number of periods after the click.
+        sim.advance(499);
+        EXPECT_EQ(readout(), gbk::readoutOf(caughtUp));
+        sim.advance(1);
+        EXPECT_EQ(readout(), gbk::readoutOf(caughtUp + 1));
+    }
     EXPECT_EQ(textsHeldByTest(), 3u) << "each tick left exactly its three field texts";
-    // The phase is kept: the next tick is due at 36,002 s after the click.
-    sim.advance(499);
-    EXPECT_EQ(readout(), gbk::readout("10:00:01"));
-    sim.advance(1);
-    EXPECT_EQ(readout(), gbk::readout("10:00:02"));
 }
 
-TEST_F(SimTest, APauseClickedAfterAStallComesAfterEveryTickThatFellDueBeforeIt) {
-    startProgram();
-    sim.click(按钮1);
-    sim.stall(10 * 3600 * 1000 + 400);
-    // The click is handled before the late wake-up has come: the ticks still come first.
-    sim.click(按钮2);
-    EXPECT_EQ(readout(), gbk::readout("10:00:00"));
-    EXPECT_EQ(sim.textOf(按钮1), gbk::kContinue);
-    EXPECT_FALSE(sim.armedOf(时钟1));
-    sim.advance(5000);
-    EXPECT_EQ(readout(), gbk::readout("10:00:00"));
-}
-
-TEST_F(SimTest, APauseClickedWhenExactlyOneTickIsDueButNotYetWokenComesAfterIt) {
-    startProgram();
-    sim.click(按钮1);
-    sim.advance(4000);
-    sim.stall(1000); // the fifth second is due; its wake-up has not been dispatched
-    sim.click(按钮2);
-    EXPECT_EQ(readout(), gbk::readout("00:00:05"));
-    sim.advance(5000);
-    EXPECT_EQ(readout(), gbk::readout("00:00:05"));
-}
-
-TEST_F(SimTest, AProcessStoppedForTenSecondsShowsThemAllWhenItRunsAgain) {
-    startProgram();
-    sim.click(按钮1);
-    sim.advance(2000);
-    sim.stall(10'000);
-    sim.advance(0);
-    EXPECT_EQ(readout(), gbk::readout("00:00:12"));
-}
+INSTANTIATE_TEST_SUITE_P(Table, CatchUp, ::testing::ValuesIn(rules::kCatchUp),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 // shows exactly its row's text (written out here, not built by the code under test), the process
 // ends with 4294967295, the exit routines do not run, while the box is up no click, tick or key
 // reaches a handler, and a failure at start-up shows no window.
+#include "support/fatal_rows.h"
 #include "support/sim_fixture.h"
 
 #include "runtime/core_state.h"
@@ -16,15 +17,6 @@ bool spyRan = false;
 void spyExitRoutine() {
     spyRan = true;
 }
-
-const Entry kBrokenEntries[] = {{.id = 8, .kind = Kind::button}};
-const WindowDescription kBrokenData[] = {{.id = 1, .entries = kBrokenEntries}};
-// A window whose frame code names no frame the run time knows.
-const Entry kUnknownBorderEntries[] = {
-    {.id = 1, .kind = Kind::window, .window = {.border = static_cast<WindowBorder>(7)}}};
-const WindowDescription kUnknownBorderData[] = {{.id = 1, .entries = kUnknownBorderEntries}};
-const Entry kOtherEntries[] = {{.id = 7, .kind = Kind::window, .width = 100, .height = 100}};
-const WindowDescription kOtherWindowOnly[] = {{.id = 2, .entries = kOtherEntries}};
 
 struct FatalRow {
     const char* name;
@@ -77,49 +69,43 @@ TEST_P(FatalRows, ReportExactlyAndEndWithoutExitRoutinesOrHandlers) {
 
 void nothing(rt::sim::SimPlatform&) {}
 
-const std::string kMainAt0 = std::to_string(kMainWindowId) + ", 0";
+// The rows every back end shares, and those only the simulated platform can bring about.
+std::vector<FatalRow> rows() {
+    std::vector<FatalRow> all;
+    for (const rules::FatalRow& r : rules::kFatalRows) {
+        FatalRow row{r.name, nullptr, nothing, r.report, r.atStartup()};
+        if (!r.data.empty()) {
+            row.before = [data = r.data](rt::sim::SimPlatform&) {
+                rt::testing::overrideWindowData(data);
+            };
+        }
+        if (!r.atStartup()) {
+            row.during = [written = r.written, property = r.property](rt::sim::SimPlatform&) {
+                writeProperty(written, property, "x");
+            };
+        }
+        all.push_back(row);
+    }
+    const std::string cannotCreate = gbk::report(gbk::kStartupWindowFailed, rules::kMainAt0,
+                                                 gbk::kEmptyTagLine + gbk::kEmptyTagLine);
+    all.push_back({"StartupWindowNotCreated",
+                   [](rt::sim::SimPlatform& sim) { sim.refuseWindowCreation = true; }, nothing,
+                   cannotCreate, true});
+    all.push_back({"StartupComponentNotCreated",
+                   [](rt::sim::SimPlatform& sim) { sim.refuseComponentCreation = 按钮1; }, nothing,
+                   cannotCreate, true});
+    all.push_back({"HeapRefused", nullptr,
+                   [](rt::sim::SimPlatform& sim) {
+                       rt::testing::setAllocationBudget(0);
+                       sim.advance(1000);
+                   },
+                   gbk::allocationReport(2), false});
+    return all;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FatalRows,
-    ::testing::Values(
-        FatalRow{"UnreadableWindowData",
-                 [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kBrokenData); },
-                 nothing, gbk::report(gbk::kBadWindowData, "0, 0"), true},
-        FatalRow{"UnknownSettingCode",
-                 [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kUnknownBorderData); },
-                 nothing, gbk::report(gbk::kBadWindowData, "0, 0"), true},
-        FatalRow{"StartupWindowMissing",
-                 [](rt::sim::SimPlatform&) { rt::testing::overrideWindowData(kOtherWindowOnly); },
-                 nothing, gbk::report(gbk::kStartupWindowFailed, kMainAt0, gbk::kNoSuchWindowLine),
-                 true},
-        FatalRow{"StartupWindowNotCreated",
-                 [](rt::sim::SimPlatform& sim) { sim.refuseWindowCreation = true; }, nothing,
-                 gbk::report(gbk::kStartupWindowFailed, kMainAt0,
-                             gbk::kEmptyTagLine + gbk::kEmptyTagLine),
-                 true},
-        FatalRow{"StartupComponentNotCreated",
-                 [](rt::sim::SimPlatform& sim) { sim.refuseComponentCreation = 按钮1; }, nothing,
-                 gbk::report(gbk::kStartupWindowFailed, kMainAt0,
-                             gbk::kEmptyTagLine + gbk::kEmptyTagLine),
-                 true},
-        FatalRow{"HeapRefused", nullptr,
-                 [](rt::sim::SimPlatform& sim) {
-                     rt::testing::setAllocationBudget(0);
-                     sim.advance(1000);
-                 },
-                 gbk::allocationReport(2), false},
-        FatalRow{"WriteToAWindowNotLoaded", nullptr,
-                 [](rt::sim::SimPlatform&) {
-                     writeProperty({42, 1}, Property::content, "x");
-                 },
-                 gbk::report(gbk::kWindowNotLoaded, "42, 1", gbk::kNoSuchWindowLine), false},
-        FatalRow{"WriteToAComponentNotThere", nullptr,
-                 [](rt::sim::SimPlatform&) {
-                     writeProperty({kMainWindowId, 99}, Property::caption, "x");
-                 },
-                 gbk::report(gbk::kElementMissing, std::to_string(kMainWindowId) + ", 99",
-                             gbk::kEmptyTagLine + gbk::kNoSuchComponentLine),
-                 false}),
-    [](const ::testing::TestParamInfo<FatalRow>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FatalRows, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<FatalRow>& p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace

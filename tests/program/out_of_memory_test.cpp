@@ -1,8 +1,9 @@
-// Memory running out in the middle of a tick: whichever allocation of the tick is refused (a
-// text from the run time's heap, the edit box's own copy of the readout, the back end's record
-// of it), the run ends in the report "分配 N 字节内存失败!" with the size that was asked for and
-// exit code 4294967295; the exit routine does not run, and no tick or click reaches a handler
-// while the box is up.
+// Memory running out in the middle of a tick, on the simulated platform (the rule and the watch
+// on its events are shared with the Qt suite: support/refused_tick.h): whichever allocation of
+// the tick is refused (a text from the run time's heap, the edit box's own copy of the readout,
+// the back end's record of it), the run ends in the report with exit code 4294967295, and the
+// readout keeps what it showed, whole.
+#include "support/refused_tick.h"
 #include "support/sim_fixture.h"
 
 #include <cstdio>
@@ -25,70 +26,43 @@ struct Outcome {
     std::string readoutBeforeTick, readoutWhileBoxUp, readoutAfterBox;
 };
 
-class OutOfMemory : public ::testing::Test {
+class OutOfMemory : public SimTest {
   protected:
     void TearDown() override {
         rt::testing::traceAllocations(0);
-        forget();
-        rt::testing::resetRuntime();
-        rt::attachPlatform(nullptr);
-    }
-
-    static void forget() {
-        freeText(secondsText);
-        freeText(minutesText);
-        freeText(hoursText);
-        secondsText = minutesText = hoursText = nullptr;
-        seconds = minutes = hours = 0;
+        SimTest::TearDown();
     }
 
     // A whole run of the program: start, two ticks, then a third whose allocation number
     // refuse is refused (0: none, and the run ends with Esc after it).
-    static Outcome run(std::uint64_t refuse) {
-        forget();
-        rt::testing::resetRuntime();
-        rt::sim::SimPlatform sim;
-        rt::attachPlatform(&sim);
+    Outcome run(std::uint64_t refuse) {
+        startAfresh();
         exitRoutineRan = false;
         Outcome out;
-        int ticks = 0;
-        bool boxUp = false;
-        rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery d) {
-            if (boxUp) {
-                out.deliveredWhileBoxUp += d == rt::testing::Delivery::delivered ? 1 : 0;
-            } else if (event == Event::tick && ++ticks == 3) {
-                // The very next request is the tick's first.
-                rt::testing::traceAllocations(refuse);
-            }
-        });
+        refused_tick::Watch watch{.refuse = refuse};
+        rt::testing::setDeliveryObserver(
+            [&](ComponentRef, Event event, rt::testing::Delivery d) { watch(event, d); });
         sim.whileErrorBoxShown = [&] {
             out.refusedSize = rt::testing::allocationSize(refuse);
-            boxUp = true;
-            out.readoutWhileBoxUp = sim.textOf(编辑框1);
+            watch.boxUp = true;
+            out.readoutWhileBoxUp = readout();
             sim.advance(5000);
             sim.click(按钮2);
             sim.pressKey(rt::Key::escape);
-            out.readoutAfterBox = sim.textOf(编辑框1);
+            out.readoutAfterBox = readout();
         };
-        sim.script = [&] {
+        out.code = runProgram([&] {
             registerExitRoutine(spyExitRoutine);
             sim.click(按钮1);
             sim.advance(2000);
-            out.readoutBeforeTick = sim.textOf(编辑框1);
+            out.readoutBeforeTick = readout();
             sim.advance(1000);
             out.allocationsOfTick = rt::testing::allocationCount();
             sim.pressKey(rt::Key::escape);
-        };
-        try {
-            out.code = static_cast<std::uint32_t>(rt::run(sim));
-        } catch (const rt::sim::SimProcessExit& exit) {
-            out.code = exit.code;
-        }
+        });
         rt::testing::traceAllocations(0);
-        rt::testing::setDeliveryObserver(nullptr);
+        out.deliveredWhileBoxUp = watch.deliveredWhileBoxUp;
         out.boxes = sim.errorBoxes;
-        rt::testing::resetRuntime();
-        rt::attachPlatform(nullptr);
         return out;
     }
 };
@@ -98,10 +72,8 @@ TEST_F(OutOfMemory, EveryAllocationOfATickCanBeRefusedAndEachEndsInTheReport) {
     ASSERT_EQ(clean.code, 0u);
     ASSERT_TRUE(clean.boxes.empty());
     EXPECT_TRUE(exitRoutineRan);
-    // Seven texts from the heap (three fields of two requests, the readout) at the least.
     const std::uint64_t perTick = clean.allocationsOfTick;
-    ASSERT_GE(perTick, 7u);
-    ASSERT_LE(perTick, rt::testing::kTracedRequests);
+    ASSERT_TRUE(refused_tick::plausibleTickCount(perTick));
     RecordProperty("allocations_per_tick", static_cast<int>(perTick));
 
     for (std::uint64_t n = 1; n <= perTick; ++n) {

@@ -121,41 +121,87 @@ TEST_F(SimTest, PauseFirstThenStartCountsFromZero) {
     EXPECT_EQ(readout(), gbk::readout("00:00:01"));
 }
 
-TEST_F(SimTest, StartTickTickPauseStartMakesExactlyTheseWrites) {
-    startProgram();
+// What one step of the user's shows: the events the program was handed, in order; the texts each
+// element was given, element by element and in order for each (the readout drawn once a tick, no
+// caption flickering); and which controls are enabled and whether the timer runs. The order in
+// which the core makes its calls to the back end is its own and shows nowhere.
+struct StepSeen {
+    std::vector<std::string> events;
+    std::vector<std::string> texts;
+    std::string state;
+    friend bool operator==(const StepSeen&, const StepSeen&) = default;
+    friend void PrintTo(const StepSeen& s, std::ostream* os) {
+        *os << "events:";
+        for (const std::string& e : s.events) {
+            *os << " [" << e << "]";
+        }
+        *os << " texts:";
+        for (const std::string& t : s.texts) {
+            *os << " [" << ::testing::PrintToString(t) << "]";
+        }
+        *os << " state: " << s.state;
+    }
+};
+
+struct Named {
+    ComponentRef component;
+    const char* name;
+};
+constexpr Named kElements[] = {
+    {按钮1, "start"}, {按钮2, "pause"}, {编辑框1, "readout"}, {时钟1, "timer"}};
+
+const char* nameOf(ComponentRef component) {
+    for (const Named& n : kElements) {
+        if (n.component == component) {
+            return n.name;
+        }
+    }
+    return "?";
+}
+
+template <typename Action> StepSeen step(rt::sim::SimPlatform& sim, Action action) {
     sim.clearCalls();
-    sim.advance(250);
-    sim.click(按钮1);
-    sim.advance(2000);
-    sim.click(按钮2);
-    sim.click(按钮1);
-    // Each click and each tick, then what its handler asks of the back end, in order.
-    const std::vector<Call> expected = {
-        {Op::event, 按钮1, "click"},
-        {Op::arm, 时钟1, "1000"},
-        {Op::text, 按钮1, gbk::kRunning},
-        {Op::enable, 按钮1, "0"},
-        {Op::enable, 按钮2, "1"},
-        {Op::arm, 时钟1, "1000"}, // the next wake-up, armed before the tick is raised
-        {Op::event, 时钟1, "tick"},
-        {Op::text, 编辑框1, gbk::readout("00:00:01")},
-        {Op::event, 编辑框1, "contentChanged unbound"},
-        {Op::arm, 时钟1, "1000"},
-        {Op::event, 时钟1, "tick"},
-        {Op::text, 编辑框1, gbk::readout("00:00:02")},
-        {Op::event, 编辑框1, "contentChanged unbound"},
-        {Op::event, 按钮2, "click"},
-        {Op::cancel, 时钟1, ""},
-        {Op::text, 按钮1, gbk::kContinue},
-        {Op::enable, 按钮1, "1"},
-        {Op::enable, 按钮2, "0"},
-        {Op::event, 按钮1, "click"},
-        {Op::arm, 时钟1, "1000"},
-        {Op::text, 按钮1, gbk::kRunning},
-        {Op::enable, 按钮1, "0"},
-        {Op::enable, 按钮2, "1"},
+    action();
+    StepSeen seen;
+    for (const Call& c : sim.calls()) {
+        if (c.op == Op::event) {
+            seen.events.push_back(std::string(nameOf(c.target)) + " " + c.value);
+        }
+    }
+    for (const Named& n : kElements) {
+        for (const Call& c : sim.calls()) {
+            if (c.op == Op::text && c.target == n.component) {
+                seen.texts.push_back(std::string(n.name) + " " + c.value);
+            }
+        }
+    }
+    seen.state = std::string("start ") + (sim.enabledOf(按钮1) ? "on" : "off") + ", pause " +
+                 (sim.enabledOf(按钮2) ? "on" : "off") + ", timer " +
+                 (sim.armedOf(时钟1) ? "armed" : "stopped");
+    return seen;
+}
+
+TEST_F(SimTest, StartTickTickPauseStartShowExactlyThis) {
+    startProgram();
+    const std::string running = "start " + gbk::kRunning;
+    const std::vector<StepSeen> expected = {
+        {{}, {}, "start on, pause on, timer stopped"}, // 250 ms of nothing
+        {{"start click"}, {running}, "start off, pause on, timer armed"},
+        {{"timer tick", "readout contentChanged unbound"},
+         {"readout " + gbk::readout("00:00:01")},
+         "start off, pause on, timer armed"},
+        {{"timer tick", "readout contentChanged unbound"},
+         {"readout " + gbk::readout("00:00:02")},
+         "start off, pause on, timer armed"},
+        {{"pause click"}, {"start " + gbk::kContinue}, "start on, pause off, timer stopped"},
+        {{"start click"}, {running}, "start off, pause on, timer armed"},
     };
-    EXPECT_TRUE(sameCalls(expected, sim.calls()));
+    const std::vector<StepSeen> seen = {
+        step(sim, [&] { sim.advance(250); }),  step(sim, [&] { sim.click(按钮1); }),
+        step(sim, [&] { sim.advance(1000); }), step(sim, [&] { sim.advance(1000); }),
+        step(sim, [&] { sim.click(按钮2); }),  step(sim, [&] { sim.click(按钮1); }),
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(SimTest, FirstTickComesOneFullPeriodAfterTheStart) {
@@ -247,6 +293,20 @@ TEST_P(Closing, EndsWithZeroTakesTheTimerAlongAndFreesTheTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, Closing, ::testing::ValuesIn(rules::kClosing),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A host that acts as the user between start-up and loop (the tests, the text bench) ends the
+// program as the whole run does: the loop while the window is open, then endProgram.
+TEST_F(SimTest, TheRunInTwoHalvesEndsAsTheWholeRunDoes) {
+    rt::start(sim, openProgram);
+    sim.click(按钮1);
+    sim.advance(3000);
+    ASSERT_EQ(textsHeldByTest(), 3u);
+    sim.script = [&] { sim.pressKey(rt::Key::escape); };
+    EXPECT_EQ(rt::finish(), 0);
+    EXPECT_EQ(sim.quitCode, 0);
+    EXPECT_EQ(textsHeldByTest(), 0u) << "the exit routine did not run";
+    EXPECT_EQ(rt::testing::exitRoutineCount(), 0u);
+}
 
 TEST_F(SimTest, AStartupShowsTheWindowCentredWithTheFocusInTheEmptyReadout) {
     startProgram();

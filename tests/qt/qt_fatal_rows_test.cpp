@@ -1,9 +1,11 @@
-// Every fatal failure that the Linux program can meet, with real widgets: the box shows exactly
-// its row's report (written out here), no exit routine runs (one that did would end the process
-// with 7), while the box is up no click reaches a handler and no tick even reaches the core, and
-// the process ends with status 255. The refused heap has its own tests (qt_lifecycle_test,
-// qt_out_of_memory_test).
+// Every fatal failure that the Linux program can meet (the shared rows), with real widgets: the box
+// shows exactly its row's report (written out here), no exit routine runs (one that did would end
+// the process with 7), while the box is up no click reaches a handler and no tick even reaches the
+// core, and the process ends with status 255. The refused heap has its own tests
+// (qt_lifecycle_test, qt_out_of_memory_test).
 #include "qt_report_run.h"
+
+#include "support/fatal_rows.h"
 
 #include <QMessageBox>
 
@@ -17,23 +19,10 @@ void exitRoutineThatMustNotRun() {
     std::_Exit(7);
 }
 
-const Entry kBrokenEntries[] = {{.id = 8, .kind = Kind::button}};
-const WindowDescription kBrokenData[] = {{.id = 1, .entries = kBrokenEntries}};
-const Entry kOtherEntries[] = {{.id = 7, .kind = Kind::window, .width = 100, .height = 100}};
-const WindowDescription kOtherWindowOnly[] = {{.id = 2, .entries = kOtherEntries}};
-
-struct QtFatalRow {
-    const char* name;
-    std::span<const WindowDescription> data; // empty: the program's own
-    ComponentRef written;                    // written once timing runs, unless {0, 0}
-    std::string report;
-    friend void PrintTo(const QtFatalRow& r, std::ostream* os) { *os << r.name; }
-};
-
-class QtFatalRows : public QtTest, public ::testing::WithParamInterface<QtFatalRow> {
+class QtFatalRows : public QtTest, public ::testing::WithParamInterface<rules::FatalRow> {
   protected:
     [[noreturn]] void runIntoTheReport() {
-        const QtFatalRow& row = GetParam();
+        const rules::FatalRow& row = GetParam();
         if (!row.data.empty()) {
             rt::testing::overrideWindowData(row.data);
         }
@@ -55,8 +44,7 @@ class QtFatalRows : public QtTest, public ::testing::WithParamInterface<QtFatalR
                 // From an event of its own, as a handler would; the box's wait then runs inside
                 // it while the driver goes on polling (a timer never re-enters).
                 written = true;
-                QTimer::singleShot(0,
-                                   [&row] { writeProperty(row.written, Property::caption, "x"); });
+                QTimer::singleShot(0, [&row] { writeProperty(row.written, row.property, "x"); });
             }
         };
         run.behindBox = [&] {
@@ -83,27 +71,10 @@ TEST_P(QtFatalRows, ReportExactlyAndEndWithStatus255) {
     EXPECT_EXIT(runIntoTheReport(), ::testing::ExitedWithCode(255), "error box checked: ok");
 }
 
-const std::string kMainAt0 = std::to_string(kMainWindowId) + ", 0";
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, QtFatalRows,
-    ::testing::Values(
-        QtFatalRow{
-            "UnreadableWindowData", kBrokenData, {0, 0}, gbk::report(gbk::kBadWindowData, "0, 0")},
-        QtFatalRow{"StartupWindowMissing",
-                   kOtherWindowOnly,
-                   {0, 0},
-                   gbk::report(gbk::kStartupWindowFailed, kMainAt0, gbk::kNoSuchWindowLine)},
-        QtFatalRow{"WriteToAWindowNotLoaded",
-                   {},
-                   {42, 1},
-                   gbk::report(gbk::kWindowNotLoaded, "42, 1", gbk::kNoSuchWindowLine)},
-        QtFatalRow{"WriteToAComponentNotThere",
-                   {},
-                   {kMainWindowId, 99},
-                   gbk::report(gbk::kElementMissing, std::to_string(kMainWindowId) + ", 99",
-                               gbk::kEmptyTagLine + gbk::kNoSuchComponentLine)}),
-    [](const ::testing::TestParamInfo<QtFatalRow>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, QtFatalRows, ::testing::ValuesIn(rules::kFatalRows),
+                         [](const ::testing::TestParamInfo<rules::FatalRow>& p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace
 } // namespace velmora_qt_test

@@ -9,6 +9,7 @@
 #include "runtime/qt/qt_timer.h"
 #include "runtime/testing.h"
 #include "support/expected.h"
+#include "support/program_run.h"
 #include "support/program_state.h"
 #include "timing/counter.h"
 #include "ui/main_window.h"
@@ -111,6 +112,10 @@ class QtTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        if (opened_) {
+            opened_ = false;
+            velmora_test::finishProgram();
+        }
         reaper_.stop();
         rt::testing::setDeliveryObserver(nullptr);
         forgetProgramState();
@@ -118,12 +123,11 @@ class QtTest : public ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Start-up as programMain does it, short of the loop; returns once the window is active and
-    // its first focus has been given.
+    // The program's start-up short of the loop; returns once the window is active and its first
+    // focus has been given. The test's end finishes the program.
     void openWindow() {
-        initRuntime();
-        registerExitRoutine(releaseTexts);
-        loadStartupWindow(kMainWindowId);
+        velmora_test::startProgram(platform);
+        opened_ = true;
         ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() != nullptr; }))
             << "the window never became active";
     }
@@ -159,6 +163,7 @@ class QtTest : public ::testing::Test {
 
   private:
     QTimer reaper_;
+    bool opened_ = false;
 };
 
 } // namespace velmora_qt_test

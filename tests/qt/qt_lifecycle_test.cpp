@@ -22,6 +22,7 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
     bool acted = false;
     bool openAfterShiftEsc = false;
     bool closed = false;
+    std::size_t heldAtClose = 0;
     int ticksAfterClose = 0;
     rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery) {
         ticksAfterClose += closed && event == Event::tick ? 1 : 0;
@@ -56,10 +57,11 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
             window->close(); // what the window manager's close makes Qt do
         }
         closed = true;
+        heldAtClose = rt::testing::liveTextCount();
     });
     driver.start();
 
-    const std::int32_t code = programMain();
+    const std::int32_t code = rt::run(platform, programMain);
     driver.stop();
 
     ASSERT_TRUE(acted);
@@ -81,11 +83,9 @@ TEST_P(Closing, EndsTheLoopWithQuitCodeZeroAndTakesTheWindowWithIt) {
         }
         EXPECT_EQ(ticksAfterClose, 0);
     }
-    // The orderly end, as the host entry point makes it: releaseTexts runs once, after the window
-    // is gone, and frees what the last tick left.
-    const std::size_t held = rt::testing::liveTextCount();
-    endProgram(0);
-    EXPECT_EQ(held - rt::testing::liveTextCount(), c.timing ? 3u : 0u);
+    // The orderly end, as the run's entry makes it: releaseTexts ran once, after the window was
+    // gone, and freed what the last tick left.
+    EXPECT_EQ(heldAtClose - rt::testing::liveTextCount(), c.timing ? 3u : 0u);
     EXPECT_EQ(rt::testing::exitRoutineCount(), 0u);
     secondsText = minutesText = hoursText = nullptr;
 }

@@ -1,8 +1,9 @@
-// Memory running out in the middle of a tick, with real widgets: whichever allocation of the tick
-// is refused (a text from the run time's heap, the core's copy of the readout, the conversion to
-// Unicode, the line edit's own work, the repaint that follows), the process shows the report
-// "分配 N 字节内存失败!" with the size that was asked for, holds back the timer and drops every
-// other event while the box is up, and ends with status 255; never std::terminate, never a crash.
+// Memory running out in the middle of a tick, with real widgets (the rule and the watch on its
+// events are shared with the simulated suite: support/refused_tick.h): whichever allocation of the
+// tick is refused (a text from the run time's heap, the core's copy of the readout, the conversion
+// to Unicode, the line edit's own work, the repaint that follows), the process shows the report
+// with the size that was asked for, holds back the timer and drops every other event while the
+// box is up, and ends with status 255; never std::terminate, never a crash.
 //
 // A tick's allocations are those from its delivery to the delivery of the next one. The ticks
 // come back to back here: as each is delivered, the timer clock moves on by the one-second period
@@ -10,6 +11,8 @@
 // and no wait of the test's own falls between two ticks. Each refusal ends its process, so each
 // runs in a death test of its own.
 #include "qt_report_run.h"
+
+#include "support/refused_tick.h"
 
 #include <QMessageBox>
 
@@ -19,8 +22,6 @@
 
 namespace velmora_qt_test {
 namespace {
-
-constexpr int kRefusedTick = 3;
 
 class QtOutOfMemory : public QtTest {
   protected:
@@ -47,14 +48,14 @@ class QtOutOfMemory : public QtTest {
                 return;
             }
             bringNextTickNow();
-            if (++ticks == kRefusedTick) {
+            if (++ticks == refused_tick::kTick) {
                 rt::testing::traceAllocations(0);
-            } else if (ticks == kRefusedTick + 1) {
+            } else if (ticks == refused_tick::kTick + 1) {
                 count = rt::testing::allocationCount();
             }
         });
         startFastTicks();
-        EXPECT_TRUE(waitUntil([&] { return ticks > kRefusedTick; }));
+        EXPECT_TRUE(waitUntil([&] { return ticks > refused_tick::kTick; }));
         rt::testing::setDeliveryObserver(nullptr);
         return count;
     }
@@ -63,21 +64,15 @@ class QtOutOfMemory : public QtTest {
     // verdict on the box to stderr and clicks OK; never returns.
     [[noreturn]] void refuseInATick(std::uint64_t n) {
         ReportRun run;
-        int deliveredWhileUp = 0;
+        refused_tick::Watch watch{.refuse = n};
         int wakeUpsWhileUp = 0;
-        bool clickDropped = false;
-        int ticks = 0;
         rt::testing::setDeliveryObserver([&](ComponentRef, Event event, rt::testing::Delivery d) {
             if (event == Event::tick) {
                 bringNextTickNow();
             }
-            if (run.boxUp) {
-                deliveredWhileUp += d == rt::testing::Delivery::delivered ? 1 : 0;
-                wakeUpsWhileUp += run.clickedBehind && event == Event::tick ? 1 : 0;
-                clickDropped |= event == Event::click && d == rt::testing::Delivery::dropped;
-            } else if (event == Event::tick && ++ticks == kRefusedTick) {
-                rt::testing::traceAllocations(n); // the very next request is the tick's first
-            }
+            watch.boxUp = run.boxUp;
+            watch(event, d);
+            wakeUpsWhileUp += run.clickedBehind && event == Event::tick ? 1 : 0;
         });
         bool started = false;
         run.pollMs = 5;
@@ -98,13 +93,13 @@ class QtOutOfMemory : public QtTest {
                         " bytes)";
             std::string problems =
                 reportProblems(box, gbk::allocationReport(static_cast<std::int64_t>(bytes)));
-            if (deliveredWhileUp != 0) {
+            if (watch.deliveredWhileBoxUp != 0) {
                 problems += " a-handler-ran";
             }
             if (wakeUpsWhileUp != 0) {
                 problems += " the-timer-woke-up";
             }
-            if (!clickDropped) {
+            if (!watch.clickDropped) {
                 problems += " click-not-dropped";
             }
             return problems;
@@ -125,8 +120,7 @@ TEST_F(QtOutOfMemory, EveryAllocationOfATickCanBeRefusedAndEachEndsInTheReport) 
         std::printf("a tick makes %llu allocations\n", static_cast<unsigned long long>(perTick));
         qputenv("VELMORA_TICK_ALLOCATIONS", QByteArray::number(perTick));
     }
-    ASSERT_GE(perTick, 7u);
-    ASSERT_LE(perTick, rt::testing::kTracedRequests);
+    ASSERT_TRUE(refused_tick::plausibleTickCount(perTick));
     for (std::uint64_t n = 1; n <= perTick; ++n) {
         const std::string verdict =
             "refused allocation " + std::to_string(n) + " \\([0-9]+ bytes\\): ok";

@@ -62,7 +62,7 @@ struct ReportRun {
         box->button(QMessageBox::Ok)->click();
     });
     driver.start();
-    programMain();
+    rt::run(rt::platform(), programMain);
     std::fprintf(stderr, "the loop ended without a report\n");
     std::_Exit(3);
 }

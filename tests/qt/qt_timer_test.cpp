@@ -1,10 +1,13 @@
 // Real timers: the Nth expiry never comes before N periods after arming, a timer cancelled from
-// its own handler stays quiet, and the program's readout follows real ticks.
+// its own handler stays quiet, the program's readout follows real ticks, and the ticks that fell
+// due while the process took no message are caught up (the shared table).
 #include "qt_fixture.h"
 
 #include "runtime/window_description.h"
+#include "support/rule_tables.h"
 
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace velmora_qt_test {
@@ -88,56 +91,47 @@ TEST_F(QtTest, TheReadoutFollowsRealSecondsFromTheStartClick) {
     EXPECT_FALSE(timers.front()->armed()) << "pausing left the platform timer running";
 }
 
-// The seconds a readout shows, from its GBK bytes; -1 for anything else.
-long long secondsOf(const std::string& text) {
-    long long fields[3] = {0, 0, 0};
-    std::size_t at = 0;
-    for (int f = 0; f < 3; ++f) {
-        if (f > 0) {
-            if (text.compare(at, gbk::kColon.size(), gbk::kColon) != 0) {
-                return -1;
-            }
-            at += gbk::kColon.size();
-        }
-        const std::size_t from = at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            fields[f] = fields[f] * 10 + (text[at++] - '0');
-        }
-        if (at - from < 2) {
-            return -1;
-        }
-    }
-    return at == text.size() ? (fields[0] * 60 + fields[1]) * 60 + fields[2] : -1;
-}
+// The catch-up table on real timers: the gap is a jump of the back end's clock (a sleep) or the
+// thread held (a stall), and the readout is read as drawn.
+class CatchUp : public QtTest, public ::testing::WithParamInterface<rules::CatchUpCase> {};
 
-// A machine that wakes from a night's sleep: the timer clock has moved on ten hours.
-TEST_F(QtTest, ASleepIsCaughtUpAtOnceAndShownOnce) {
+TEST_P(CatchUp, Rule) {
+    const rules::CatchUpCase& c = GetParam();
     openWindow();
     auto* edit = qobject_cast<QLineEdit*>(widgetOf(编辑框1));
-    int changes = 0;
+    std::vector<std::string> drawn;
     QObject guard;
-    QObject::connect(edit, &QLineEdit::textChanged, &guard, [&] { ++changes; });
+    QObject::connect(edit, &QLineEdit::textChanged, &guard,
+                     [&](const QString& text) { drawn.push_back(rt::qt::toGbk(text)); });
     clickOn(按钮1);
-    ASSERT_TRUE(waitUntil([&] { return secondsOf(textOf(编辑框1)) >= 1; }));
-
-    const long long before = secondsOf(textOf(编辑框1));
-    const int changesBefore = changes;
-    platform.shiftClockForTesting(std::chrono::hours(10));
-    ASSERT_TRUE(waitUntil([&] { return secondsOf(textOf(编辑框1)) >= 36'000 + before; }));
-    EXPECT_EQ(changes - changesBefore, 1) << "the catch-up was drawn more than once";
+    ASSERT_TRUE(waitUntil([&] { return !drawn.empty(); })) << "no tick came";
+    // No event is taken from here to the end of the gap, so no tick can come in between.
+    const long long before = gbk::secondsOf(drawn.back());
+    ASSERT_GE(before, 1);
+    drawn.clear();
+    if (c.gap == rules::CatchUpCase::Gap::sleep) {
+        platform.shiftClockForTesting(std::chrono::seconds(c.gapSeconds));
+    } else {
+        std::this_thread::sleep_for(std::chrono::seconds(c.gapSeconds));
+    }
+    if (c.pauseBeforeWakeUp) {
+        clickOn(按钮2); // before the timer's wake-up has come
+        EXPECT_GE(gbk::secondsOf(textOf(编辑框1)), before + c.gapSeconds)
+            << "the pause overtook the ticks that fell due before it";
+        EXPECT_EQ(textOf(按钮1), gbk::kContinue);
+        EXPECT_FALSE(widgetOf(按钮2)->isEnabled());
+        const auto timers = wakeTimersOf(mainWindow());
+        ASSERT_EQ(timers.size(), 1);
+        EXPECT_FALSE(timers.front()->armed()) << "pausing left the platform timer running";
+    } else {
+        ASSERT_TRUE(waitUntil([&] { return !drawn.empty(); })) << "no tick came after the gap";
+        EXPECT_GE(gbk::secondsOf(drawn.front()), before + c.gapSeconds)
+            << "the catch-up was drawn tick by tick";
+    }
 }
 
-TEST_F(QtTest, APauseRightAfterASleepKeepsEveryTickThatFellDue) {
-    openWindow();
-    clickOn(按钮1);
-    ASSERT_TRUE(waitUntil([&] { return secondsOf(textOf(编辑框1)) >= 1; }));
-    const long long before = secondsOf(textOf(编辑框1));
-    platform.shiftClockForTesting(std::chrono::hours(10));
-    clickOn(按钮2); // before the timer's wake-up has come
-    const long long held = secondsOf(textOf(编辑框1));
-    EXPECT_GE(held, 36'000 + before) << "the pause overtook the ticks that fell due before it";
-    EXPECT_EQ(textOf(按钮1), gbk::kContinue);
-}
+INSTANTIATE_TEST_SUITE_P(Table, CatchUp, ::testing::ValuesIn(rules::kCatchUp),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace
 } // namespace velmora_qt_test

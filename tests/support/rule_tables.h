@@ -1,6 +1,6 @@
-// The keyboard and closing rules as tables of cases, one table per rule, run by the simulated
-// suite, the Qt suite and the Windows driver alike: the back ends cannot drift apart on what the
-// rule is. Data only (the driver is a program of its own, outside the one it tests).
+// The keyboard, closing and catch-up rules as tables of cases, one table per rule, run by the
+// simulated suite, the Qt suite and the Windows tests alike: the back ends cannot drift apart on
+// what the rule is. Data only (the driver is a program of its own, outside the one it tests).
 #pragma once
 
 #include "runtime/runtime.h"
@@ -52,6 +52,29 @@ inline const std::vector<CloseCase> kClosing = {
     {"EscWhileTiming", CloseCase::By::escape, true},
     {"CloseBox", CloseCase::By::closeBox, false},
     {"CloseBoxWhileTiming", CloseCase::By::closeBox, true},
+};
+
+// Timing through a gap in which the process takes no message, started once the first tick is on
+// screen: the machine sleeps or its clock moves on (sleep: the timer clock jumps by the gap), or
+// the process is stopped or starved (stall: the time passes while the thread is held). Every tick
+// that fell due in the gap comes at the first wake-up after it, drawn once for the lot: the first
+// readout drawn after the gap is already gapSeconds on. A pause clicked before that wake-up has
+// come is handled after those ticks: the readout it leaves is gapSeconds on, and the window is
+// paused (按钮1 reads "继续计时", 按钮2 is disabled, the timer stopped).
+struct CatchUpCase {
+    const char* name;
+    enum class Gap : std::uint8_t { sleep, stall } gap;
+    std::int64_t gapSeconds;
+    bool pauseBeforeWakeUp;
+    friend void PrintTo(const CatchUpCase& c, std::ostream* os) { *os << c.name; }
+};
+
+inline const std::vector<CatchUpCase> kCatchUp = {
+    {"TenHoursAreCaughtUpAtTheFirstWakeUpAndDrawnOnce", CatchUpCase::Gap::sleep, 36'000, false},
+    {"APauseRightAfterASleepKeepsEveryTickThatFellDue", CatchUpCase::Gap::sleep, 36'000, true},
+    {"AStallIsCaughtUpAtTheFirstWakeUpAfterItAndDrawnOnce", CatchUpCase::Gap::stall, 3, false},
+    // Exactly one tick due and its wake-up not dispatched yet: the pause still comes after it.
+    {"APauseWhenExactlyOneTickIsDueComesAfterIt", CatchUpCase::Gap::sleep, 1, true},
 };
 
 } // namespace rules

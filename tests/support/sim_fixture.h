@@ -5,6 +5,7 @@
 #include "runtime/sim/sim_platform.h"
 #include "runtime/testing.h"
 #include "support/expected.h"
+#include "support/program_run.h"
 #include "support/program_state.h"
 #include "timing/control.h"
 #include "timing/counter.h"
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,16 +39,29 @@ class SimTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        if (started_) {
+            started_ = false;
+            finishProgram();
+        }
         forgetProgramState();
         rt::testing::resetRuntime();
         rt::attachPlatform(nullptr);
     }
 
-    // Start-up as programMain does it, short of the loop, so the test can act as the user.
+    // Everything as at the test's start, a fresh simulated platform included, for a test that
+    // runs the program more than once.
+    void startAfresh() {
+        TearDown();
+        std::destroy_at(&sim);
+        std::construct_at(&sim);
+        SetUp();
+    }
+
+    // The program's start-up short of the loop, so the test can act as the user; the test's end
+    // finishes it.
     void startProgram() {
-        initRuntime();
-        registerExitRoutine(releaseTexts);
-        loadStartupWindow(kMainWindowId);
+        velmora_test::startProgram(sim);
+        started_ = true;
     }
 
     // The whole life of the process as a host entry point runs it, with the user's script.
@@ -54,7 +69,7 @@ class SimTest : public ::testing::Test {
     std::uint32_t runProgram(std::function<void()> script) {
         sim.script = std::move(script);
         try {
-            return static_cast<std::uint32_t>(rt::run(sim));
+            return static_cast<std::uint32_t>(rt::run(sim, programMain));
         } catch (const rt::sim::SimProcessExit& exit) {
             return exit.code;
         }
@@ -65,6 +80,7 @@ class SimTest : public ::testing::Test {
         try {
             action();
         } catch (const rt::sim::SimProcessExit& exit) {
+            started_ = false; // ended through the report
             return exit.code;
         }
         ADD_FAILURE() << "the process did not end";
@@ -76,6 +92,7 @@ class SimTest : public ::testing::Test {
 
   private:
     std::size_t liveAtStart_ = 0;
+    bool started_ = false;
 };
 
 // Compares back-end traffic with an expected table and prints both, row by row, on a mismatch.

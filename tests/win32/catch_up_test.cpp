@@ -1,137 +1,114 @@
-// The Windows back end's timer clock (the performance counter) through a stall, a sleep and a
-// clock jump, with the program's own window and handlers in this process: the ticks that fell due
-// meanwhile all come at the first wake-up after it, before any click that comes later, and the
-// readout is drawn once for the lot.
+// The catch-up table on the Windows back end's timer clock (the performance counter), with the
+// program's own window and handlers in this process: the gap is a jump of the back end's clock (a
+// sleep, or the clock moved) or the thread held on the real counter (a stall), and the readout is
+// read as the edit control takes it.
 #include "in_process.h"
-#include "runtime/runtime.h"
-#include "runtime/testing.h"
-#include "runtime/win32/win32_platform.h"
-#include "support/program_state.h"
+#include "runtime/win32/win32_text.h"
+#include "support/expected.h"
+#include "support/rule_tables.h"
 #include "ui/main_window.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
+namespace gbk = ::expected;
+
 constexpr auto kPatience = std::chrono::seconds(60);
 
-// WM_SETTEXTs the readout has taken: each is one drawing of a new text.
-int readoutWrites = 0;
+// A readout as GBK bytes: its digits, and its full-width colons as the two bytes of one.
+std::string gbkReadout(const wchar_t* text) {
+    std::string out;
+    for (const wchar_t* c = text; *c != 0; ++c) {
+        out += *c == L'\xff1a' ? gbk::kColon : std::string(1, *c < 0x80 ? char(*c) : '?');
+    }
+    return out;
+}
+
+// Every text the readout has taken (WM_SETTEXT), each one drawing.
+std::vector<std::string> drawn;
 WNDPROC readoutProc = nullptr;
 
-LRESULT CALLBACK countingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETTEXT) {
-        ++readoutWrites;
+LRESULT CALLBACK recordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTEXT && lParam != 0) {
+        drawn.push_back(gbkReadout(reinterpret_cast<const wchar_t*>(lParam)));
     }
     return CallWindowProcW(readoutProc, hwnd, message, wParam, lParam);
 }
 
-class CatchUp : public InProcessWindow {
+// Dispatches this thread's messages until `done`, or for at most the patience.
+bool pumpUntil(const std::function<bool()>& done) {
+    const auto start = std::chrono::steady_clock::now();
+    MSG message;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() - start > kPatience) {
+            return false;
+        }
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+    }
+    return true;
+}
+
+class CatchUp : public InProcessWindow, public ::testing::WithParamInterface<rules::CatchUpCase> {
   protected:
     void SetUp() override {
         SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-        // Start-up as programMain does it, short of the loop.
-        open(kMainWindowId, {}, [] {
-            forgetProgramState();
-            registerExitRoutine(releaseTexts);
-        });
-        readout = control(编辑框1);
-        ASSERT_NE(readout, nullptr);
-        readoutProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(readout, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProc)));
-    }
-    void TearDown() override {
-        InProcessWindow::TearDown();
-        forgetProgramState();
+        startProgram();
+        ASSERT_NE(control(编辑框1), nullptr);
+        drawn.clear();
+        readoutProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            control(编辑框1), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingProc)));
     }
 
     // A click as the button's own message brings it: handled before this returns.
     void click(ComponentRef button) const { SendMessageW(control(button), BM_CLICK, 0, 0); }
 
-    // The readout in seconds, hh：mm：ss read from the control; -1 while it shows no time.
-    long long shown() const {
+    std::string readout() const {
         wchar_t text[64] = {};
-        GetWindowTextW(readout, text, 64);
-        long long fields[3] = {0, 0, 0};
-        int field = 0;
-        bool digits = false;
-        for (const wchar_t* c = text; *c != 0; ++c) {
-            if (*c >= L'0' && *c <= L'9') {
-                fields[field] = fields[field] * 10 + (*c - L'0');
-                digits = true;
-            } else if (*c == L'\xff1a' && field < 2) { // the full-width colon
-                ++field;
-            } else {
-                return -1;
-            }
-        }
-        return digits && field == 2 ? (fields[0] * 60 + fields[1]) * 60 + fields[2] : -1;
+        GetWindowTextW(control(编辑框1), text, 64);
+        return gbkReadout(text);
     }
-
-    // Dispatches this thread's messages until `done`, or for at most the patience.
-    static bool pumpUntil(const std::function<bool()>& done) {
-        const auto start = std::chrono::steady_clock::now();
-        MSG message;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > kPatience) {
-                return false;
-            }
-            if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            } else {
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-            }
-        }
-        return true;
-    }
-
-    // Starts timing and returns once the readout shows a time, with the writes counted from then.
-    long long startTiming() {
-        click(按钮1);
-        EXPECT_TRUE(pumpUntil([&] { return shown() >= 1; })) << "no tick came";
-        readoutWrites = 0;
-        return shown();
-    }
-
-    // The first new readout after `before`: the one the next wake-up drew.
-    long long nextReadout(long long before) {
-        EXPECT_TRUE(pumpUntil([&] { return shown() != before; })) << "no tick came";
-        return shown();
-    }
-
-    HWND readout = nullptr;
 };
 
-// A machine that wakes from a night's sleep, or a clock moved on ten hours: the timer clock has
-// moved on and the process has missed every wake-up in between.
-TEST_F(CatchUp, TenHoursAreCaughtUpAtTheFirstWakeUpAndDrawnOnce) {
-    const long long before = startTiming();
-    platform->shiftClockForTesting(std::chrono::hours(10));
-    EXPECT_GE(nextReadout(before), 36'000 + before);
-    EXPECT_EQ(readoutWrites, 1) << "the catch-up was drawn more than once";
+TEST_P(CatchUp, Rule) {
+    const rules::CatchUpCase& c = GetParam();
+    click(按钮1);
+    ASSERT_TRUE(pumpUntil([] { return !drawn.empty(); })) << "no tick came";
+    // No message is taken from here to the end of the gap, so no tick can come in between.
+    const long long before = gbk::secondsOf(drawn.back());
+    ASSERT_GE(before, 1);
+    drawn.clear();
+    if (c.gap == rules::CatchUpCase::Gap::sleep) {
+        platform->shiftClockForTesting(std::chrono::seconds(c.gapSeconds));
+    } else {
+        Sleep(static_cast<DWORD>(c.gapSeconds * 1000));
+    }
+    if (c.pauseBeforeWakeUp) {
+        click(按钮2); // before the timer's wake-up has come
+        EXPECT_GE(gbk::secondsOf(readout()), before + c.gapSeconds)
+            << "the pause overtook the ticks that fell due before it";
+        EXPECT_FALSE(IsWindowEnabled(control(按钮2)));
+        wchar_t caption[16] = {};
+        GetWindowTextW(control(按钮1), caption, 16);
+        EXPECT_EQ(std::wstring(caption), rt::win32::fromGbk(gbk::kContinue));
+    } else {
+        ASSERT_TRUE(pumpUntil([] { return !drawn.empty(); })) << "no tick came after the gap";
+        EXPECT_GE(gbk::secondsOf(drawn.front()), before + c.gapSeconds)
+            << "the catch-up was drawn tick by tick";
+    }
 }
 
-TEST_F(CatchUp, APauseRightAfterASleepKeepsEveryTickThatFellDue) {
-    const long long before = startTiming();
-    platform->shiftClockForTesting(std::chrono::hours(10));
-    click(按钮2); // before the timer's wake-up has come
-    EXPECT_GE(shown(), 36'000 + before) << "the pause overtook the ticks that fell due before it";
-    EXPECT_FALSE(IsWindowEnabled(control(按钮2)));
-}
-
-// A process that did not run for a while (stopped, or starved): no message is taken for three
-// seconds, on the real performance counter.
-TEST_F(CatchUp, AStallIsCaughtUpAtTheFirstWakeUpAfterItAndDrawnOnce) {
-    const long long before = startTiming();
-    Sleep(3000);
-    EXPECT_GE(nextReadout(before), before + 3);
-    EXPECT_EQ(readoutWrites, 1) << "the catch-up was drawn more than once";
-}
+INSTANTIATE_TEST_SUITE_P(Table, CatchUp, ::testing::ValuesIn(rules::kCatchUp),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -25,7 +25,7 @@ class DpiChanged : public InProcessWindow {
     void SetUp() override {
         // As the manifest asks of the program; this test executable has none.
         SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-        open(kMainWindowId);
+        startProgram();
         ASSERT_NE(window, nullptr);
     }
 

@@ -5,7 +5,6 @@
 // process is an exception here, so that the test can look at what was left.
 #include "in_process.h"
 #include "support/hold_table.h"
-#include "support/program_state.h"
 #include "ui/main_window.h"
 
 #include <chrono>
@@ -57,14 +56,10 @@ HWND findBox() {
 class Win32Hold : public InProcessWindow, public ::testing::WithParamInterface<HoldCase> {
   protected:
     void SetUp() override {
-        forgetProgramState();
         exitRoutineRan = false;
         platform = std::make_unique<EndingPlatform>(GetModuleHandleW(nullptr));
-        open(kMainWindowId, {}, [] { registerExitRoutine(spyExitRoutine); });
-    }
-    void TearDown() override {
-        InProcessWindow::TearDown();
-        forgetProgramState();
+        startProgram();
+        registerExitRoutine(spyExitRoutine);
     }
 
     // What the user sees of the window's components, as one line.
