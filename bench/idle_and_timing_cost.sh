@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the Linux program costs while it waits: CPU time and switches over a quiet stretch, idle
 # (before the start click) and while timing runs (one tick a second). A switch is a voluntary
-# context switch of a thread alive at the end of the stretch, as bench/harness.py counts it for
+# context switch of a thread alive at the end of the stretch, as bench/sampling.py counts it for
 # every benchmark.
 #
 #   bench/idle_and_timing_cost.sh [SECONDS]      default 10 s a stretch
@@ -21,7 +21,7 @@ sleep "${settle:-12}"
 
 measure() {
   local sample switches cpu
-  sample=$(python3 bench/harness.py stretch "$app" "$seconds")
+  sample=$(python3 bench/sampling.py stretch "$app" "$seconds")
   read -r switches cpu <<<"$sample"
   awk -v l="$1" -v t="$seconds" -v s="$switches" -v c="$cpu" 'BEGIN {
     printf "%-8s CPU %6.1f ms over %d s   switches %6.1f per second\n", l, c, t, s / t}'

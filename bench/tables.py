@@ -2,7 +2,7 @@
 and verdicts. A figure that could not be taken prints as MISSING; a ratio that does not apply (no
 round where both were taken, or the reference's figure is 0) prints as NONE."""
 
-from harness import median, present
+from stats import median, present
 
 MISSING = "missing"
 NONE = "–"
