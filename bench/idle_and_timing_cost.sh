@@ -12,10 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 source bench/linux_display.sh
-QT_QPA_PLATFORM=xcb "$exe" &
-app=$!
-x11_pids+=("$app")
-window=$(x11_find_window "$app") || x11_fail "no Velmora window"
+linux_display_launch
 # Let start-up settle, and the caret stop blinking as it does after a while without input.
 sleep "${settle:-12}"
 
@@ -28,7 +25,6 @@ measure() {
 }
 
 measure idle
-# 按钮1 sits at 24,184 (112 x 56) in the client area.
-xdotool mousemove --window "$window" 80 212 click 1
+x11_click_on "$window" 按钮1 # the start button
 sleep 0.2
 measure timing
