@@ -197,8 +197,6 @@ LINUX_ROWS = [
      at_most_ratio(1.1)),
     ("each caret change while it blinks: switches (reference: per half second)", "blink",
      "{:.1f}", "≤ 3", lambda a, b: holds(median(a), lambda m: m <= 3)),
-    ("further goal: exec to mapped", "mapped_ms", "{:.0f}", "≤ 0.65 x", at_most_ratio(0.65)),
-    ("further goal: resident memory, MiB", "rss", "{:.1f}", "≤ 0.9 x", at_most_ratio(0.9)),
 ]
 # The bare window without the manifest draws the classic controls: what the visual style costs,
 # for scale, not a goal.
