@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what the comparison and timing benchmarks run: the Linux program, its observed twin,
-# the bare Qt window and the watcher of mapped windows (build/bench-linux, the linux preset's
-# settings), and, cross-built, the Windows program as shipped (the windows preset's velmora.exe,
+# the bare Qt window, the watcher of mapped windows and the places of the buttons
+# (build/bench-linux, the linux preset's settings), and, cross-built, the Windows program as shipped (the windows preset's velmora.exe,
 # stripped) and its observed twin, the bare Win32 window (with the program's manifest, and
 # without: classic) and the readout reader (build/bench-win).
 set -euo pipefail
@@ -11,7 +11,7 @@ cmake -S . -B build/bench-linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DVELMORA_BACKEND=qt -DVELMORA_TESTS=OFF \
       -DVELMORA_BENCH=ON >/dev/null
 cmake --build build/bench-linux -j 2 --target velmora velmora_reference_qt velmora_observed \
-      velmora_map_watch velmora_startup_stamps
+      velmora_map_watch velmora_startup_stamps window_places
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j 2 --target velmora

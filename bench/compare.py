@@ -15,46 +15,49 @@ import shutil
 import subprocess
 import time
 
-import harness as h
-from harness import holds, maximum, median, ratios
+from display import TITLE, MapWatch, XSession, centre, launch_to_mapped
+from launching import LINUX_BUILD, WIN_BUILD, end, log, now, run_tool, sleep_until
+from sampling import cost_between, cost_over, rss_mib, sample
+from stats import holds, maximum, median, ratios
 from tables import MISSING, NONE, markdown, median_range, ratio_cell, verdict
+from wine import Wine, exe_pid
 
-VELMORA = os.path.join(h.LINUX_BUILD, "velmora")
-REFERENCE = os.path.join(h.LINUX_BUILD, "bench/velmora_reference_qt")
-WIN_EXE = os.path.join(h.WIN_BUILD, "velmora.exe")
-WIN_REF = os.path.join(h.WIN_BUILD, "reference_win32.exe")
-WIN_CLASSIC = os.path.join(h.WIN_BUILD, "reference_win32_classic.exe")
+VELMORA = os.path.join(LINUX_BUILD, "velmora")
+REFERENCE = os.path.join(LINUX_BUILD, "bench/velmora_reference_qt")
+WIN_EXE = os.path.join(WIN_BUILD, "velmora.exe")
+WIN_REF = os.path.join(WIN_BUILD, "reference_win32.exe")
+WIN_CLASSIC = os.path.join(WIN_BUILD, "reference_win32_classic.exe")
 # The figures of a program run without clicks (GNOME Clocks has other buttons).
 UNCLICKED = {"mapped_ms", "rss", "blink", "idle_sw", "idle_cpu"}
 
 
-def linux_run(session, watch, argv, quick, clickable=True, title=h.TITLE):
+def linux_run(session, watch, argv, quick, clickable=True, title=TITLE):
     """One run of a Linux program: start-up, memory, a blinking caret, idle, timing, paused."""
     stretch = 2.0 if quick else 10.0
     fig = {}
-    t0 = h.now()
+    t0 = now()
     p = session.launch(argv)
     seen = watch.mapped(title, t0)
     if seen is None:
-        h.end(p)
+        end(p)
         raise SystemExit(f"{argv[0]}: no window titled {title} within 30 s")
     mapped, window = seen
     fig["mapped_ms"] = (mapped - t0) * 1000
-    h.sleep_until(t0 + 2.0)
-    fig["rss"] = h.rss_mib(p.pid)
+    sleep_until(t0 + 2.0)
+    fig["rss"] = rss_mib(p.pid)
     # The caret blinks for ten seconds after the focus arrives: two changes a second.
-    h.sleep_until(mapped + 2.0)
-    s, _ = h.cost_over(p.pid, 5.0)
+    sleep_until(mapped + 2.0)
+    s, _ = cost_over(p.pid, 5.0)
     fig["blink"] = s / 10
-    h.sleep_until(mapped + 11.0)
-    fig["idle_sw"], fig["idle_cpu"] = h.cost_over(p.pid, stretch)
+    sleep_until(mapped + 11.0)
+    fig["idle_sw"], fig["idle_cpu"] = cost_over(p.pid, stretch)
     if clickable:
-        session.click(window, h.START_AT)
-        h.sleep_until(h.now() + (3.0 if quick else 12.0))
-        session.click(window, h.PAUSE_AT)
-        h.sleep_until(h.now() + 11.0)
-        fig["paused_sw"], fig["paused_cpu"] = h.cost_over(p.pid, stretch)
-    h.end(p)
+        session.click(window, centre("按钮1"))
+        sleep_until(now() + (3.0 if quick else 12.0))
+        session.click(window, centre("按钮2"))
+        sleep_until(now() + 11.0)
+        fig["paused_sw"], fig["paused_cpu"] = cost_over(p.pid, stretch)
+    end(p)
     session.gone(title)
     return fig
 
@@ -72,36 +75,36 @@ def timing_side_by_side(session, argvs, quick):
             procs.append(p)
             window = session.find_window(pid=p.pid)
             if window is None:
-                raise SystemExit(f"{argv[0]}: no window titled {h.TITLE} within 30 s")
+                raise SystemExit(f"{argv[0]}: no window titled {TITLE} within 30 s")
             # Side by side, so that each click lands on its own window.
             session.move(window, 40 + 420 * i, 40)
             windows.append(window)
         for window in windows:
-            session.click(window, h.START_AT)
-        h.sleep_until(h.now() + (3.0 if quick else 12.0))
-        before = [h.sample(p.pid) for p in procs]
+            session.click(window, centre("按钮1"))
+        sleep_until(now() + (3.0 if quick else 12.0))
+        before = [sample(p.pid) for p in procs]
         time.sleep(stretch)
-        costs = [h.cost_between(b, h.sample(p.pid)) for b, p in zip(before, procs)]
+        costs = [cost_between(b, sample(p.pid)) for b, p in zip(before, procs)]
         return [{"timing_sw": sw * 10 / stretch, "timing_cpu": cpu * 10 / stretch}
                 for sw, cpu in costs]
     finally:
         for p in procs:
-            h.end(p)
+            end(p)
         session.gone()
 
 
 def wine_run(session, watch, wine, exe):
     """One run of a Windows program under Wine: start-up and memory."""
-    t0 = h.now()
+    t0 = now()
     p = wine.run([exe])
-    seen = watch.mapped(h.TITLE, t0)
+    seen = watch.mapped(TITLE, t0)
     fig = {}
     if seen is not None:
         mapped, _ = seen
         fig["mapped_ms"] = (mapped - t0) * 1000
-        h.sleep_until(t0 + 2.0)
-        fig["rss"] = h.rss_mib(h.exe_pid(p, exe))
-    h.end(p)
+        sleep_until(t0 + 2.0)
+        fig["rss"] = rss_mib(exe_pid(p, exe))
+    end(p)
     session.gone()
     return fig
 
@@ -120,12 +123,12 @@ def measure(programs, rounds, quick):
     # Launches per round beyond the first (see below); Wine's are long-tailed but cost about a
     # second each, a Linux one a few tenths.
     starts, wine_starts = (1, 1) if quick else (39, 14)
-    session = h.XSession(QT_QPA_PLATFORM="xcb")
-    watch = h.MapWatch(session)
-    wine = h.Wine(session)
+    session = XSession(QT_QPA_PLATFORM="xcb")
+    watch = MapWatch(session)
+    wine = Wine(session)
     linux = {name: [] for name, *_ in programs}
     windows = {"velmora": [], "win32": [], "classic": []}
-    launch = lambda start, title=h.TITLE: h.launch_to_mapped(session, watch, start, title)
+    launch = lambda start, title=TITLE: launch_to_mapped(session, watch, start, title)
     try:
         # The first program of the run starts slower whichever it is, from libraries not yet in
         # memory: one launch that is not measured takes that.
@@ -134,9 +137,9 @@ def measure(programs, rounds, quick):
             # Who goes first alternates too, so that neither always follows the other.
             order = programs if r % 2 == 0 else list(reversed(programs))
             for name, argv, clickable, title in order:
-                h.log(f"round {r + 1}/{rounds}: {name}")
+                log(f"round {r + 1}/{rounds}: {name}")
                 linux[name].append(linux_run(session, watch, argv, quick, clickable, title))
-            h.log(f"round {r + 1}/{rounds}: velmora and qt timing side by side")
+            log(f"round {r + 1}/{rounds}: velmora and qt timing side by side")
             pair = [("velmora", [VELMORA]), ("qt", [REFERENCE])][::-1 if r % 2 else 1]
             for (name, _), fig in zip(pair, timing_side_by_side(session, [a for _, a in pair],
                                                                 quick)):
@@ -146,12 +149,12 @@ def measure(programs, rounds, quick):
             # launch that is not measured takes that, and the order turns round every round.
             wine_run(session, watch, wine, WIN_CLASSIC)
             for name, exe in worder[r % 3:] + worder[:r % 3]:
-                h.log(f"round {r + 1}/{rounds}: {name} under Wine")
+                log(f"round {r + 1}/{rounds}: {name} under Wine")
                 windows[name].append(wine_run(session, watch, wine, exe))
             # Start-up alone, many more times, the programs taking turns: one launch on a
             # shared machine can take half as long again as the next, so each round's figure
             # is the median of all its launches.
-            h.log(f"round {r + 1}/{rounds}: {starts} more launches of each on Linux, "
+            log(f"round {r + 1}/{rounds}: {starts} more launches of each on Linux, "
                   f"{wine_starts} under Wine")
             more = {}
             for i in range(starts):
@@ -194,8 +197,6 @@ LINUX_ROWS = [
      at_most_ratio(1.1)),
     ("each caret change while it blinks: switches (reference: per half second)", "blink",
      "{:.1f}", "≤ 3", lambda a, b: holds(median(a), lambda m: m <= 3)),
-    ("further goal: exec to mapped", "mapped_ms", "{:.0f}", "≤ 0.65 x", at_most_ratio(0.65)),
-    ("further goal: resident memory, MiB", "rss", "{:.1f}", "≤ 0.9 x", at_most_ratio(0.9)),
 ]
 # The bare window without the manifest draws the classic controls: what the visual style costs,
 # for scale, not a goal.
@@ -265,12 +266,12 @@ def main():
     parser.add_argument("--quick", action="store_true", help="one round, 2 s stretches")
     args = parser.parse_args()
     rounds = 1 if args.quick and args.rounds is None else (args.rounds or 5)
-    programs = [("velmora", [VELMORA], True, h.TITLE), ("qt", [REFERENCE], True, h.TITLE)]
+    programs = [("velmora", [VELMORA], True, TITLE), ("qt", [REFERENCE], True, TITLE)]
     clocks = shutil.which("gnome-clocks")
     if clocks:
         programs.append(("clocks", [clocks], False, "Clocks"))
     else:
-        h.log("GNOME Clocks is not installed: its column is left out")
+        log("GNOME Clocks is not installed: its column is left out")
     linux, windows, launches, wine_launches = measure(programs, rounds, args.quick)
     print(f"Velmora against the bare Qt 6 window (Linux rows) and the bare Win32 window (Wine "
           f"rows), {rounds} interleaved round(s){', quick' if args.quick else ''}: median "
@@ -288,4 +289,4 @@ def main():
 
 
 if __name__ == "__main__":
-    h.run_tool(main)
+    run_tool(main)

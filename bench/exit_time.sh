@@ -12,10 +12,7 @@ source bench/linux_display.sh
 ms() { echo $(( ($(date +%s%N) - $1) / 1000000 )); }
 ended=()
 for _ in $(seq "$runs"); do
-  QT_QPA_PLATFORM=xcb "$exe" 2>/dev/null &
-  app=$!
-  x11_pids+=("$app")
-  window=$(x11_find_window "$app") || x11_fail "no Velmora window"
+  linux_display_launch
   t0=$(date +%s%N)
   x11_close_with_esc "$window" "$app" || x11_fail "the program did not end on Esc"
   ended+=("$(ms "$t0")")

@@ -6,12 +6,13 @@ in turns, with bench/startup_stamps.cpp preloaded into both."""
 import argparse
 import os
 
-import harness as h
+from display import MapWatch, XSession, launch_to_mapped
+from launching import LINUX_BUILD, log, now, run_tool
 from tables import markdown, median_range
 
-PROGRAMS = [("velmora", os.path.join(h.LINUX_BUILD, "velmora")),
-            ("qt", os.path.join(h.LINUX_BUILD, "bench/velmora_reference_qt"))]
-STAMPS_LIB = os.path.join(h.LINUX_BUILD, "bench/libvelmora_startup_stamps.so")
+PROGRAMS = [("velmora", os.path.join(LINUX_BUILD, "velmora")),
+            ("qt", os.path.join(LINUX_BUILD, "bench/velmora_reference_qt"))]
+STAMPS_LIB = os.path.join(LINUX_BUILD, "bench/libvelmora_startup_stamps.so")
 # The steps the preloaded library stamps, in the order a start-up reaches them, with what each
 # one's row shows.
 STEPS = [
@@ -33,16 +34,16 @@ def stamped_launch(session, watch, exe):
     path = os.path.join(session.work, "stamps")
     if os.path.exists(path):
         os.remove(path)
-    t0 = h.now()
+    t0 = now()
     start = lambda: session.launch([exe], {"LD_PRELOAD": STAMPS_LIB, "VELMORA_STAMPS": path})
-    seen = {"mapped": h.launch_to_mapped(session, watch, start)}
+    seen = {"mapped": launch_to_mapped(session, watch, start)}
     try:
         with open(path) as f:
             for line in f:
                 step, at = line.split()
                 seen.setdefault(step, (float(at) - t0) * 1000)
     except FileNotFoundError:
-        h.log(f"{exe}: no stamps written")
+        log(f"{exe}: no stamps written")
     return seen
 
 
@@ -50,12 +51,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--launches", type=int, default=20, help="of each program (default 20)")
     args = parser.parse_args()
-    session = h.XSession(QT_QPA_PLATFORM="xcb")
-    watch = h.MapWatch(session)
+    session = XSession(QT_QPA_PLATFORM="xcb")
+    watch = MapWatch(session)
     results = {name: {} for name, _ in PROGRAMS}
     try:
         # The first launch of the run reads the libraries from disk: not measured.
-        h.launch_to_mapped(session, watch, lambda: session.launch([PROGRAMS[1][1]]))
+        launch_to_mapped(session, watch, lambda: session.launch([PROGRAMS[1][1]]))
         for i in range(args.launches):
             for name, exe in (PROGRAMS if i % 2 == 0 else PROGRAMS[::-1]):
                 for step, ms in stamped_launch(session, watch, exe).items():
@@ -70,4 +71,4 @@ def main():
 
 
 if __name__ == "__main__":
-    h.run_tool(main)
+    run_tool(main)

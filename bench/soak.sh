@@ -14,26 +14,18 @@ which=${2:-both}
 seconds=$(awk -v m="$minutes" 'BEGIN {printf "%d", m * 60}')
 
 linux() {
-    local exe=build/linux/velmora
-    [ -x "$exe" ] || { echo "build $exe first: cmake --workflow --preset linux" >&2; return 1; }
     (
-        source tests/scripts/x11_session.sh
-        x11_start 1920x1080
-        QT_QPA_PLATFORM=xcb "$exe" >/dev/null 2>&1 &
-        app=$!
-        x11_pids+=("$app")
-        window=$(x11_find_window "$app") || x11_fail "no window"
-        info=$(xwininfo -id "$window")
-        cx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-        cy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+        source bench/linux_display.sh
+        linux_display_launch
+        read -r cx cy _ _ <<<"$(x11_client_rect "$window")"
         rss() { awk '/^VmRSS/ {print $2}' "/proc/$app/status"; }
-        # 按钮1 at 24,184 (112 x 56) in the client area; the readout box at 16,64 (280 x 88).
-        xdotool mousemove $((cx + 80)) $((cy + 212)) click 1
+        x11_click_on "$window" 按钮1 # the start button
         started=$(date +%s.%N)
         sleep 2
         rss_start=$(rss)
         sleep $((seconds - 2))
-        # A triple click selects the whole readout, which X hands out as the primary selection.
+        # A triple click in the readout's box (16,64 280x88) selects the whole readout, which X
+        # hands out as the primary selection.
         xdotool mousemove $((cx + 100)) $((cy + 108)) click --repeat 3 --delay 80 1
         shown=$(xclip -o -selection primary 2>/dev/null || true)
         ended=$(date +%s.%N)

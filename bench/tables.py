@@ -1,8 +1,8 @@
-"""The benchmark tables as the README shows them: markdown rows of medians with their ranges, ratios
-and verdicts. A figure that could not be taken prints as MISSING; a ratio that does not apply (no
-round where both were taken, or the reference's figure is 0) prints as NONE."""
+"""The benchmark tables as docs/performance.md shows them: markdown rows of medians with their
+ranges, ratios and verdicts. A figure that could not be taken prints as MISSING; a ratio that does
+not apply (no round where both were taken, or the reference's figure is 0) prints as NONE."""
 
-from harness import median, present
+from stats import median, present
 
 MISSING = "missing"
 NONE = "–"

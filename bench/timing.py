@@ -18,13 +18,15 @@ import subprocess
 import tempfile
 import time
 
-import harness as h
-from harness import holds, maximum, median, minimum, present
+from display import XSession, centre
+from launching import LINUX_BUILD, WIN_BUILD, Lines, end, log, now, run_tool
+from stats import holds, maximum, median, minimum, present
 from tables import NONE, markdown, median_range, verdict
+from wine import Wine, exe_pid
 
-OBSERVED = os.path.join(h.LINUX_BUILD, "bench/velmora_observed")
-WIN_OBSERVED = os.path.join(h.WIN_BUILD, "velmora_observed.exe")
-READER = os.path.join(h.WIN_BUILD, "readout_reader.exe")
+OBSERVED = os.path.join(LINUX_BUILD, "bench/velmora_observed")
+WIN_OBSERVED = os.path.join(WIN_BUILD, "velmora_observed.exe")
+READER = os.path.join(WIN_BUILD, "readout_reader.exe")
 FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
 
@@ -73,7 +75,7 @@ def stop_and_continue(pid, lines, click_arrival, click_ms):
     lines.pump_until(click_arrival + 3.5)
     os.kill(pid, signal.SIGSTOP)
     lines.pump_until(click_arrival + 13.5)
-    resumed = h.now()
+    resumed = now()
     os.kill(pid, signal.SIGCONT)
     return caught_up(lines, len(lines.lines), resumed, click_ms, 0, 15.0)
 
@@ -85,13 +87,13 @@ def jump_and_pause(session, window, out, click, offset_file):
     out.pump_until(click[0] + 3.5)
     with open(offset_file, "w") as f:
         f.write("+10h\n")
-    jumped = h.now()
+    jumped = now()
     fig["jump_ms"] = caught_up(out, len(out.lines), jumped, float(click[1][1]), 36000, 1.5)
     out.pump_until(jumped + 1.5)
-    session.click(window, h.PAUSE_AT)
+    session.click(window, centre("按钮2"))
     # Settled: no new readout for 3 s (or 60 s at most).
-    until = h.now() + 60
-    while h.now() < until and out.pump(3.0):
+    until = now() + 60
+    while now() < until and out.pump(3.0):
         pass
     texts = [e for e in out.lines if readout_of(e) is not None]
     fig["held"] = readout_of(texts[-1]) if texts else None
@@ -107,14 +109,14 @@ def linux_round(session, offset_file=None):
         extra = {"LD_PRELOAD": FAKETIME_LIB, "FAKETIME_TIMESTAMP_FILE": offset_file,
                  "FAKETIME_NO_CACHE": "1"}
     p = session.launch([OBSERVED], extra, stdout=subprocess.PIPE)
-    out = h.Lines(p.stdout)
+    out = Lines(p.stdout)
     window = session.find_window()
     fig = {}
     try:
         if window is None:
             return fig
-        out.pump_until(h.now() + 1.0)
-        session.click(window, h.START_AT)
+        out.pump_until(now() + 1.0)
+        session.click(window, centre("按钮1"))
         c = out.wait_for(is_start_click, 10)
         if c is None:
             return fig
@@ -128,24 +130,24 @@ def linux_round(session, offset_file=None):
             fig.update(jump_and_pause(session, window, out, c, offset_file))
         return fig
     finally:
-        h.end(p)
+        end(p)
         session.gone()
 
 
 def wine_round(session, wine):
     p = wine.run([WIN_OBSERVED], stdout=subprocess.PIPE)
-    inside = h.Lines(p.stdout)
+    inside = Lines(p.stdout)
     fig = {}
     try:
         if session.find_window() is None:
             return fig
         time.sleep(1.0)
-        pid = h.exe_pid(p, WIN_OBSERVED)
+        pid = exe_pid(p, WIN_OBSERVED)
         r = wine.run([READER, "40"], stdout=subprocess.PIPE)
-        out = h.Lines(r.stdout)
+        out = Lines(r.stdout)
         c = out.wait_for(lambda e: e[1][0] == "click", 30)
         if c is None:
-            h.end(r)
+            end(r)
             return fig
         shown = lambda e: readout_of(e) is not None and readout_of(e) > 0
         first = out.wait_for(shown, 10)
@@ -160,50 +162,50 @@ def wine_round(session, wine):
         # The readout is judged on the reader's clock (Wine's), the click stamped before it was
         # posted; the delay after SIGCONT is taken on ours, when the line arrived.
         fig["resume_ms"] = stop_and_continue(pid, out, c[0], float(c[1][1]))
-        h.end(r)
+        end(r)
         return fig
     finally:
-        h.end(p)
+        end(p)
         session.gone()
 
 
 def tick_600(session):
     """How late the 600th tick came, in ms after 600 s from the click (None: not seen)."""
     p = session.launch([OBSERVED], stdout=subprocess.PIPE)
-    out = h.Lines(p.stdout)
+    out = Lines(p.stdout)
     try:
         window = session.find_window()
-        out.pump_until(h.now() + 1.0)
-        session.click(window, h.START_AT)
+        out.pump_until(now() + 1.0)
+        session.click(window, centre("按钮1"))
         c = out.wait_for(is_start_click, 10)
         hit = out.wait_for(lambda e: readout_of(e) == 600, 620)
         if c is None or hit is None:
             return None
         return float(hit[1][1]) - float(c[1][1]) - 600000
     finally:
-        h.end(p)
+        end(p)
         session.gone()
 
 
 def measure(rounds, long):
-    session = h.XSession(QT_QPA_PLATFORM="xcb")
-    wine = h.Wine(session)
+    session = XSession(QT_QPA_PLATFORM="xcb")
+    wine = Wine(session)
     work = tempfile.mkdtemp(prefix="velmora-faketime-")
     lin, win, jumps, longs = [], [], [], []
     try:
         for r in range(rounds):
-            h.log(f"round {r + 1}/{rounds}: Linux, stopped and continued")
+            log(f"round {r + 1}/{rounds}: Linux, stopped and continued")
             lin.append(linux_round(session))
-            h.log(f"round {r + 1}/{rounds}: Wine, stopped and continued")
+            log(f"round {r + 1}/{rounds}: Wine, stopped and continued")
             win.append(wine_round(session, wine))
             if os.path.exists(FAKETIME_LIB):
-                h.log(f"round {r + 1}/{rounds}: Linux, the clock jumps 10 hours")
+                log(f"round {r + 1}/{rounds}: Linux, the clock jumps 10 hours")
                 offset_file = os.path.join(work, "offset")
                 with open(offset_file, "w") as f:
                     f.write("+0\n")
                 jumps.append(linux_round(session, offset_file))
         if long:
-            h.log("the 600th tick (10 minutes)")
+            log("the 600th tick (10 minutes)")
             longs.append(tick_600(session))
     finally:
         wine.close()
@@ -272,4 +274,4 @@ def main():
 
 
 if __name__ == "__main__":
-    h.run_tool(main)
+    run_tool(main)

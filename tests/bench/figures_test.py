@@ -1,15 +1,19 @@
 """The benchmarks' statistics and tables on made-up rounds: a figure that could not be taken
 prints as missing and never stops a table, and switches are counted over the threads alive at the
-end of a stretch."""
+end of a stretch; the buttons' places are read from the file the build writes, and a place it
+does not give stops the tool with the reason."""
 
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../bench"))
 
 import compare  # noqa: E402
-import harness  # noqa: E402
+import display  # noqa: E402
+import sampling  # noqa: E402
+import stats  # noqa: E402
 import tables  # noqa: E402
 import timing  # noqa: E402
 
@@ -31,13 +35,13 @@ class Figures(unittest.TestCase):
             (tables.median_range([4.0]), "4"),
             (tables.median_range([3, None, 1, 2], "{:.1f}"), "2.0 (1.0–3.0)"),
             # Per-round ratios: a round without both figures, or with a reference of 0, has none.
-            (tables.ratio_cell(harness.ratios([2, None, 3, 4], [1, 5, 0, 4])),
+            (tables.ratio_cell(stats.ratios([2, None, 3, 4], [1, 5, 0, 4])),
              "1.50 (1.00–2.00) x"),
-            (tables.ratio_cell(harness.ratios([0, 0], [0, 0])), "–"),
+            (tables.ratio_cell(stats.ratios([0, 0], [0, 0])), "–"),
             (tables.verdict(True), "holds"),
             (tables.verdict(False), "**missed**"),
             (tables.verdict(None), "missing"),
-            (harness.holds(harness.median([None]), lambda m: m < 1), None),
+            (stats.holds(stats.median([None]), lambda m: m < 1), None),
         ]
         for got, expected in cases:
             with self.subTest(expected=expected):
@@ -51,10 +55,10 @@ class Figures(unittest.TestCase):
         ]
         for before, after, expected in cases:
             with self.subTest(before=before, after=after):
-                self.assertEqual(harness.grown(before, after), expected)
+                self.assertEqual(sampling.grown(before, after), expected)
         status = ["Name:\tvelmora\n", "voluntary_ctxt_switches:\t12\n",
                   "nonvoluntary_ctxt_switches:\t40\n"]
-        self.assertEqual(harness.voluntary(status), 12)
+        self.assertEqual(sampling.voluntary(status), 12)
 
     def test_compare_table_with_figures_missing(self):
         full = {"mapped_ms": 40, "rss": 31.5, "blink": 1.0, "idle_sw": 0, "idle_cpu": 0.0,
@@ -93,8 +97,21 @@ class Figures(unittest.TestCase):
                  (["sample", "1", "1"], "stretch PID SECONDS")]
         for args, said in cases:
             with self.subTest(args=args), self.assertRaises(SystemExit) as raised:
-                harness.main(["harness.py"] + args)
+                sampling.main(["sampling.py"] + args)
             self.assertIn(said, str(raised.exception.code))
+
+    def test_places_from_the_build(self):
+        with tempfile.TemporaryDirectory() as build:
+            self.assertRaisesRegex(SystemExit, "window_places.txt is missing", display.centre,
+                                   "按钮1", build)
+            with open(os.path.join(build, "window_places.txt"), "w", encoding="utf-8") as f:
+                f.write("按钮1 80 212\n按钮2 232 x\n")
+            self.assertEqual(display.centre("按钮1", build), (80, 212))
+            cases = [("按钮2", "not two numbers"), ("按钮3", "no place of 按钮3"),
+                     ("按钮", "no place of 按钮")]
+            for name, said in cases:
+                with self.subTest(name=name):
+                    self.assertRaisesRegex(SystemExit, said, display.centre, name, build)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,7 @@ emulator=("$@")
 source "$(dirname "$0")/x11_session.sh"
 source "$(dirname "$0")/checks.sh"
 x11_need xclip
+x11_read_places "$app" 按钮1
 command -v "${emulator[0]}" >/dev/null ||
     fail "${emulator[0]} is missing (scripts/install-arm64-deps.sh installs it)"
 x11_start 1920x1080
@@ -24,10 +25,8 @@ x11_pids+=("$app_pid")
 window=$(x11_find_window "$app_pid") || x11_fail "no Velmora window: $(cat "$x11_work/app.log")"
 check "the window, titled" '_NET_WM_NAME(UTF8_STRING) = "Velmora"' "$(xprop -id "$window" _NET_WM_NAME)"
 
-info=$(xwininfo -id "$window")
-cx=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-cy=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-xdotool mousemove $((cx + 80)) $((cy + 212)) click 1 # the start button
+read -r cx cy _ _ <<<"$(x11_client_rect "$window")"
+x11_click_on "$window" 按钮1 # the start button
 # The readout, as a triple click selects it; empty until the first tick.
 readout=""
 ticked() {

@@ -29,11 +29,7 @@ measure() {
     steady() { now=$(x11_outer_rect "$window"); [ "$now" == "$last" ] || { last=$now; false; }; }
     x11_wait_for "$x11_patience" steady
     outer=$now
-    info=$(xwininfo -id "$window")
-    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-    w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
-    h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+    read -r x y w h <<<"$(x11_client_rect "$window")"
     import -window root -crop "${w}x${h}+${x}+${y}" +repage "$x11_work/client-$factor.png"
     readout=$(convert "$x11_work/client-$factor.png" -fill black +opaque white -trim \
         -format '%wx%h%O' info:)

@@ -20,6 +20,7 @@ for tool in import convert; do
 done
 
 source "$here/x11_session.sh"
+x11_read_places "$app" 按钮1 按钮2
 x11_start 1920x1080
 mkdir -p "$out"
 
@@ -43,17 +44,15 @@ else
 fi
 
 read -r left top width height <<<"$(x11_outer_rect "$window")"
-info=$(xwininfo -id "$window")
-client_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-client_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+read -r client_x client_y _ _ <<<"$(x11_client_rect "$window")"
 
 shot() {
     sleep 0.25 # let the last change reach the screen
     import -window root -crop "${width}x${height}+${left}+${top}" +repage "$out/linux-$1$suffix.png"
     echo "wrote $out/linux-$1$suffix.png"
 }
-click_at() { # client x, y at 100 %
-    xdotool mousemove $((client_x + $1 * scale)) $((client_y + $2 * scale)) click 1
+click_on() { # button
+    x11_click_on "$window" "$1" "$scale"
     xdotool mousemove $((left + width + 40)) $((top + height + 40)) # the pointer out of the picture
 }
 
@@ -79,10 +78,10 @@ for try in 1 2 3 4; do
     fi
 done
 echo "wrote $out/linux-idle$suffix.png"
-click_at 80 212 # the start button, 24,184 112x56
+click_on 按钮1 # the start button
 sleep 2.2
 shot running
-click_at 232 212 # the pause button, 176,184 112x56
+click_on 按钮2 # the pause button
 shot paused
 xdotool key --clearmodifiers Escape
 wait "$app_pid"

@@ -14,6 +14,7 @@ here=$(dirname "$0")
 source "$here/x11_session.sh"
 command -v valgrind >/dev/null || x11_fail "valgrind is missing (scripts/install-deps.sh installs it)"
 command -v import >/dev/null || x11_fail "ImageMagick is missing (scripts/install-deps.sh installs it)"
+x11_read_places "$app" 按钮1 按钮2
 x11_start 1920x1080
 
 log="${VELMORA_MEMCHECK_LOG:-$x11_work/memcheck.log}"
@@ -33,12 +34,10 @@ done
 settled() { [ "$(x11_outer_rect "$window")" == "799 361 321 357" ]; }
 x11_wait_for 600 settled || x11_fail "the window did not settle: $(x11_outer_rect "$window")"
 read -r left top width height <<<"$(x11_outer_rect "$window")"
-info=$(xwininfo -id "$window")
-client_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-client_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+read -r client_x client_y _ _ <<<"$(x11_client_rect "$window")"
 
-click_at() { # client x, y
-    xdotool mousemove $((client_x + $1)) $((client_y + $2)) click 1
+click_on() { # button
+    x11_click_on "$window" "$1"
     xdotool mousemove $((left + width + 40)) $((top + height + 40))
 }
 # A fingerprint of the readout in the edit box (16,64 280x88), or nothing while it shows no text:
@@ -68,10 +67,10 @@ wait_ticks() {
     done
 }
 
-click_at 80 212 # 按钮1 starts
+click_on 按钮1 # starts
 wait_ticks 3
-click_at 232 212 # 按钮2 pauses
-click_at 80 212  # 按钮1 continues
+click_on 按钮2 # pauses
+click_on 按钮1 # continues
 wait_ticks 1
 # Under valgrind the end takes longer: up to two minutes.
 x11_close_with_esc "$window" "$app_pid" 1200 || x11_fail "the program did not end after Esc"

@@ -5,6 +5,8 @@
 #   source x11_session.sh; x11_start 1920x1080    then DISPLAY is set
 
 x11_pids=()
+# The centre of each button of the main window, "X Y" by name (x11_read_places).
+declare -gA x11_place=()
 # How long, in tenths of a second, a wait for something a correct program does may take. A wait
 # ends as soon as the thing is seen: this only keeps a broken program from hanging the script.
 x11_patience=300
@@ -183,15 +185,46 @@ x11_describe() {
     echo "--- top-level windows: $(xwininfo -root -children 2>&1 | grep -c '^ *0x')"
 }
 
+# Reads where the buttons of program $1's main window are: its build writes window_places.txt
+# beside it from the window description, a line a button, "NAME X Y", the centre in the client
+# area. Each further argument names a button that must be there (按钮1, 按钮2).
+x11_read_places() {
+    local places name x y
+    places="$(dirname "$1")/window_places.txt"
+    shift
+    [ -r "$places" ] || x11_fail "$places is missing: build the program's whole tree"
+    x11_place=()
+    while read -r name x y; do
+        x11_place[$name]="$x $y"
+    done <"$places"
+    for name in "$@"; do
+        [[ ${x11_place[$name]-} =~ ^[0-9]+\ [0-9]+$ ]] || x11_fail "$places gives no place of $name"
+    done
+}
+
+# Clicks the centre of button $2 (as x11_read_places read it) in window $1, whose toolkit scales
+# it by $3 (1 if not given).
+x11_click_on() {
+    local window=$1 scale=${3:-1} left top x y
+    [ -n "${x11_place[$2]-}" ] || x11_fail "no place of $2 read (x11_read_places)"
+    read -r x y <<<"${x11_place[$2]}"
+    read -r left top _ _ <<<"$(x11_client_rect "$window")"
+    xdotool mousemove $((left + x * scale)) $((top + y * scale)) click 1
+}
+
+# "left top width height" of the window's client area on the screen.
+x11_client_rect() {
+    local info
+    info=$(xwininfo -id "$1")
+    awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+         /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}' <<<"$info"
+}
+
 # "left top width height" of the window's outer frame: the client's place and size from
 # xwininfo, widened by _NET_FRAME_EXTENTS (left, right, top, bottom).
 x11_outer_rect() {
-    local id=$1 info extents x y w h l r t b
-    info=$(xwininfo -id "$id")
-    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-    w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
-    h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+    local id=$1 extents x y w h l r t b
+    read -r x y w h <<<"$(x11_client_rect "$id")"
     extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
     [ -n "$extents" ] || extents=0,0,0,0
     IFS=, read -r l r t b <<<"$extents"

@@ -10,6 +10,7 @@ set -uo pipefail
 
 app=${1:?usage: xvfb_window_test.sh path/to/velmora}
 source "$(dirname "$0")/x11_session.sh"
+x11_read_places "$app" 按钮1
 x11_start 1920x1080
 
 source "$(dirname "$0")/checks.sh"
@@ -87,10 +88,8 @@ launch -stylesheet "$x11_work/red.qss" -reverse --no-such-option
 x11_wait_for "$x11_patience" settled
 check "outer frame with Qt's options on the command line" "$expected_outer" "$(x11_outer_rect "$window")"
 read -r left top width height <<<"$(x11_outer_rect "$window")"
-info=$(xwininfo -id "$window")
-client_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-client_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-xdotool mousemove $((client_x + 80)) $((client_y + 212)) click 1 # the start button
+read -r client_x client_y _ _ <<<"$(x11_client_rect "$window")"
+x11_click_on "$window" 按钮1 # the start button
 xdotool mousemove $((left + width + 40)) $((top + height + 40))
 shot="$x11_work/args.png"
 # Where the ink of the readout starts in the edit box (16,64 280x88, inside its 2-pixel edge),
