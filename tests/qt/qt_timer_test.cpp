@@ -3,6 +3,7 @@
 #include "qt_fixture.h"
 
 #include "runtime/window_description.h"
+#include "support/readout.h"
 
 #include <chrono>
 #include <vector>
@@ -88,28 +89,6 @@ TEST_F(QtTest, TheReadoutFollowsRealSecondsFromTheStartClick) {
     EXPECT_FALSE(timers.front()->armed()) << "pausing left the platform timer running";
 }
 
-// The seconds a readout shows, from its GBK bytes; -1 for anything else.
-long long secondsOf(const std::string& text) {
-    long long fields[3] = {0, 0, 0};
-    std::size_t at = 0;
-    for (int f = 0; f < 3; ++f) {
-        if (f > 0) {
-            if (text.compare(at, gbk::kColon.size(), gbk::kColon) != 0) {
-                return -1;
-            }
-            at += gbk::kColon.size();
-        }
-        const std::size_t from = at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            fields[f] = fields[f] * 10 + (text[at++] - '0');
-        }
-        if (at - from < 2) {
-            return -1;
-        }
-    }
-    return at == text.size() ? (fields[0] * 60 + fields[1]) * 60 + fields[2] : -1;
-}
-
 // A machine that wakes from a night's sleep: the timer clock has moved on ten hours.
 TEST_F(QtTest, ASleepIsCaughtUpAtOnceAndShownOnce) {
     openWindow();
@@ -118,23 +97,23 @@ TEST_F(QtTest, ASleepIsCaughtUpAtOnceAndShownOnce) {
     QObject guard;
     QObject::connect(edit, &QLineEdit::textChanged, &guard, [&] { ++changes; });
     clickOn(按钮1);
-    ASSERT_TRUE(waitUntil([&] { return secondsOf(textOf(编辑框1)) >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return readout::seconds(textOf(编辑框1)) >= 1; }));
 
-    const long long before = secondsOf(textOf(编辑框1));
+    const long long before = readout::seconds(textOf(编辑框1));
     const int changesBefore = changes;
     platform.shiftClockForTesting(std::chrono::hours(10));
-    ASSERT_TRUE(waitUntil([&] { return secondsOf(textOf(编辑框1)) >= 36'000 + before; }));
+    ASSERT_TRUE(waitUntil([&] { return readout::seconds(textOf(编辑框1)) >= 36'000 + before; }));
     EXPECT_EQ(changes - changesBefore, 1) << "the catch-up was drawn more than once";
 }
 
 TEST_F(QtTest, APauseRightAfterASleepKeepsEveryTickThatFellDue) {
     openWindow();
     clickOn(按钮1);
-    ASSERT_TRUE(waitUntil([&] { return secondsOf(textOf(编辑框1)) >= 1; }));
-    const long long before = secondsOf(textOf(编辑框1));
+    ASSERT_TRUE(waitUntil([&] { return readout::seconds(textOf(编辑框1)) >= 1; }));
+    const long long before = readout::seconds(textOf(编辑框1));
     platform.shiftClockForTesting(std::chrono::hours(10));
     clickOn(按钮2); // before the timer's wake-up has come
-    const long long held = secondsOf(textOf(编辑框1));
+    const long long held = readout::seconds(textOf(编辑框1));
     EXPECT_GE(held, 36'000 + before) << "the pause overtook the ticks that fell due before it";
     EXPECT_EQ(textOf(按钮1), gbk::kContinue);
 }

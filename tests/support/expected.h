@@ -1,8 +1,10 @@
 // What the tests expect to see, written out independently of the program's and the run time's
 // own constants, so that a wrong byte there cannot hide behind the same wrong byte here. Shared by
-// the simulated-platform suite and the Qt suite; the Win32 driver, a separate program, keeps its
-// own copy of the few it needs.
+// the simulated-platform suite, the Qt suite and the Win32 driver (header only: the driver links
+// nothing of the program).
 #pragma once
+
+#include "support/readout.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +16,7 @@ inline const std::string kStart = "\xbf\xaa\xca\xbc\xbc\xc6\xca\xb1";    // 开�
 inline const std::string kPause = "\xd4\xdd\xcd\xa3\xbc\xc6\xca\xb1";    // 暂停计时
 inline const std::string kRunning = "\xd5\xfd\xd4\xda\xbc\xc6\xca\xb1";  // 正在计时
 inline const std::string kContinue = "\xbc\xcc\xd0\xf8\xbc\xc6\xca\xb1"; // 继续计时
-inline const std::string kColon = "\xa3\xba";                            // ：
+inline const std::string kColon{readout::kGbkColon};                     // ：
 inline const std::string kErrorTitle = "\xb4\xed\xce\xf3";               // 错误
 inline const std::string kReportHead =
     "\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed!\r\n"; // 运行时出错!

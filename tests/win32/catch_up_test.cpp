@@ -7,14 +7,17 @@
 #include "runtime/testing.h"
 #include "runtime/win32/win32_platform.h"
 #include "support/program_state.h"
+#include "support/readout.h"
 #include "ui/main_window.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -53,24 +56,11 @@ class CatchUp : public InProcessWindow {
     // A click as the button's own message brings it: handled before this returns.
     void click(ComponentRef button) const { SendMessageW(control(button), BM_CLICK, 0, 0); }
 
-    // The readout in seconds, hh：mm：ss read from the control; -1 while it shows no time.
+    // The readout in seconds, read from the control; -1 while it shows no time.
     long long shown() const {
         wchar_t text[64] = {};
-        GetWindowTextW(readout, text, 64);
-        long long fields[3] = {0, 0, 0};
-        int field = 0;
-        bool digits = false;
-        for (const wchar_t* c = text; *c != 0; ++c) {
-            if (*c >= L'0' && *c <= L'9') {
-                fields[field] = fields[field] * 10 + (*c - L'0');
-                digits = true;
-            } else if (*c == L'\xff1a' && field < 2) { // the full-width colon
-                ++field;
-            } else {
-                return -1;
-            }
-        }
-        return digits && field == 2 ? (fields[0] * 60 + fields[1]) * 60 + fields[2] : -1;
+        const int n = GetWindowTextW(readout, text, 64);
+        return readout::seconds(std::wstring_view(text, static_cast<std::size_t>(std::max(n, 0))));
     }
 
     // Dispatches this thread's messages until `done`, or for at most the patience.
