@@ -24,7 +24,7 @@ template <class Char> std::basic_string<Char> wide(std::string_view gbk) {
     return out;
 }
 
-TEST(Readout, EveryWidthTheProgramWritesReadsBack) {
+TEST(ReadoutParser, EveryWidthTheProgramWritesReadsBack) {
     EXPECT_EQ(readout::gbk(5), "00\xa3\xba"
                                "00\xa3\xba"
                                "05");
@@ -40,7 +40,7 @@ TEST(Readout, EveryWidthTheProgramWritesReadsBack) {
     }
 }
 
-TEST(Readout, NothingElseIsTakenForACount) {
+TEST(ReadoutParser, NothingElseIsTakenForACount) {
     // ':' stands for the full-width colon.
     const char* const notReadouts[] = {
         "",                    // before the first tick
