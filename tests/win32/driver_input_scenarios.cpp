@@ -15,8 +15,6 @@
 namespace driver {
 namespace {
 
-// Tab order, Enter and F1 doing nothing, Space on a focused button, Tab while a button is
-// disabled, and Esc while no component has the focus.
 // What has the focus, by the name the checks print.
 std::string focusName(const App& app, HWND h) {
     if (h == app.edit) {
@@ -99,6 +97,8 @@ LRESULT CALLBACK otherWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 } // namespace
 
+// Tab order, Enter and F1 doing nothing, Space on a focused button, Tab while a button is
+// disabled, and Esc while no component has the focus.
 void scenarioKeyboard(const char* program) {
     tabOrderFromTheTable(program);
 
