@@ -29,4 +29,4 @@ x86_64-w64-mingw32-windres -I build/windows/app bench/reference_win32.rc -O coff
             -o build/bench-win/reference_win32.exe -luser32 -lgdi32
 "${cxx[@]}" -mwindows -municode bench/reference_win32.cpp \
             -o build/bench-win/reference_win32_classic.exe -luser32 -lgdi32
-"${cxx[@]}" bench/readout_reader_win32.cpp -o build/bench-win/readout_reader.exe -luser32
+"${cxx[@]}" -I . bench/readout_reader_win32.cpp -o build/bench-win/readout_reader.exe -luser32

@@ -3,7 +3,9 @@
 //
 //   click <ms> <1|2>        a mouse button or Space released on button 1 (left) or 2 (right),
 //                           seen before the button itself handles it
-//   text <ms> <readout>     each new text of the readout, as UTF-8
+//   text <ms> <seconds> <readout>
+//                           each new text of the readout: the count it shows (-1: none), read
+//                           here so that the scripts parse nothing of it, and the text in UTF-8
 //
 // Times are CLOCK_MONOTONIC in milliseconds, read with the system call itself so that a clock
 // library preloaded into the program (libfaketime) does not move them.
@@ -11,6 +13,7 @@
 #include "runtime/qt/qt_application.h"
 #include "runtime/qt/qt_platform.h"
 #include "runtime/runtime.h"
+#include "tests/support/readout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,7 +63,8 @@ int main(int argc, char* argv[]) {
         for (QWidget* w : QApplication::allWidgets()) {
             if (auto* edit = qobject_cast<QLineEdit*>(w)) {
                 QObject::connect(edit, &QLineEdit::textChanged, [](const QString& text) {
-                    std::printf("text %.3f %s\n", realMs(), text.toUtf8().constData());
+                    std::printf("text %.3f %lld %s\n", realMs(),
+                                readout::seconds(text.toStdU16String()), text.toUtf8().constData());
                     std::fflush(stdout);
                 });
             }

@@ -3,7 +3,9 @@
 //
 //   click <ms> <1|2>        button 1 (left) or 2 (right) reported clicked to the window, seen
 //                           before the window handles it
-//   text <ms> <readout>     each text written to the readout, the full-width colons as ':'
+//   text <ms> <seconds> <readout>
+//                           each text written to the readout: the count it shows (-1: none),
+//                           the text in UTF-8
 //
 // Times are milliseconds on QueryPerformanceCounter, as the readout reader's are. The observer is
 // a hook on the program's own thread: it sees each message before its window procedure does.
@@ -32,9 +34,7 @@ LRESULT CALLBACK observe(int code, WPARAM wParam, LPARAM lParam) {
             std::printf("click %.3f %d\n", nowMs(), at.x < client.right / 2 ? 1 : 2);
             std::fflush(stdout);
         } else if (m->message == WM_SETTEXT && m->lParam != 0 && isEdit(m->hwnd)) {
-            std::printf("text %.3f %s\n", nowMs(),
-                        asciiReadout(reinterpret_cast<const wchar_t*>(m->lParam)).c_str());
-            std::fflush(stdout);
+            printReadout(nowMs(), reinterpret_cast<const wchar_t*>(m->lParam));
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -5,15 +5,11 @@
 //
 //   readout_reader.exe SECONDS
 //     click <ms>              just before the click is posted
-//     text <ms> <hh:mm:ss>    each new readout (the full-width colons printed as ':')
+//     text <ms> <seconds> <readout>
+//                             each new readout: the count it shows (-1: none), the text in UTF-8
 //
 // Times are milliseconds on QueryPerformanceCounter. A program that does not answer (stopped)
 // makes a read time out after 100 ms; the reader just reads again.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include "win32_readout_line.h"
 
 #include <cstdio>
@@ -70,8 +66,7 @@ int main(int argc, char** argv) {
             std::wstring text(buffer, static_cast<std::size_t>(n));
             if (text != last) {
                 last = text;
-                std::printf("text %.3f %s\n", seen, asciiReadout(text).c_str());
-                std::fflush(stdout);
+                printReadout(seen, text);
             }
         }
         Sleep(2);

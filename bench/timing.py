@@ -5,13 +5,12 @@ moved 10 hours forward while timing (Linux, libfaketime) and a pause clicked aft
 --long the 600th tick.
 
 Each build runs as its observed twin (velmora_observed), which prints "click MS BUTTON" as a click
-reaches the window and "text MS READOUT" for each text written to the readout, MS on its monotonic
-clock. Under Wine, readout_reader.exe posts the start click and reads the readout from outside.
+reaches the window and "text MS SECONDS READOUT" for each text written to the readout, MS on its
+monotonic clock and SECONDS the count the readout shows (-1: none), so that nothing here parses it. Under Wine, readout_reader.exe posts the start click and reads the readout from outside.
 """
 
 import argparse
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -30,20 +29,13 @@ READER = os.path.join(WIN_BUILD, "readout_reader.exe")
 FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
 
-def readout_seconds(text):
-    parts = re.split(r"[:：]", text.strip())
-    if len(parts) != 3 or not all(p.isdigit() for p in parts):
-        return None
-    hours, minutes, seconds = (int(p) for p in parts)
-    return hours * 3600 + minutes * 60 + seconds
-
-
 def readout_of(entry):
-    """The seconds a "text" line shows, or None for any other line or text."""
+    """The seconds a "text" line shows, as the program's observer or the reader read them from the
+    readout, or None for any other line or a text that is no readout."""
     words = entry[1]
-    if len(words) < 3 or words[0] != "text":
+    if len(words) < 3 or words[0] != "text" or int(words[2]) < 0:
         return None
-    return readout_seconds(words[2])
+    return int(words[2])
 
 
 def is_start_click(entry):
@@ -97,7 +89,7 @@ def jump_and_pause(session, window, out, click, offset_file):
         pass
     texts = [e for e in out.lines if readout_of(e) is not None]
     fig["held"] = readout_of(texts[-1]) if texts else None
-    fig["held_text"] = texts[-1][1][2] if texts else "none"
+    fig["held_text"] = texts[-1][1][3] if texts else "none"
     return fig
 
 

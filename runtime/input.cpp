@@ -87,10 +87,11 @@ namespace rt::input {
 using namespace rt::detail;
 
 void click(ElementId button) {
-    if (held()) {
-        return;
+    // Behind the error box a click is dropped at the gate with every other event (see deliver),
+    // and no tick is caught up for it.
+    if (!held()) {
+        catchUpTimers();
     }
-    catchUpTimers();
     Window* window = nullptr;
     Component* c = componentOfElement(button, &window);
     if (c != nullptr && c->entry->kind == Kind::button) {

@@ -83,21 +83,21 @@ TEST_P(CatchUp, Rule) {
     if (c.pauseBeforeWakeUp) {
         // The click is handled before the late wake-up has come: the ticks still come first.
         sim.click(按钮2);
-        EXPECT_EQ(readout(), gbk::readoutOf(caughtUp));
+        EXPECT_EQ(readout(), readout::gbk(caughtUp));
         EXPECT_EQ(sim.textOf(按钮1), gbk::kContinue);
         EXPECT_FALSE(sim.enabledOf(按钮2));
         EXPECT_FALSE(sim.armedOf(时钟1));
         sim.advance(5000);
-        EXPECT_EQ(readout(), gbk::readoutOf(caughtUp)) << "a tick came after the pause";
+        EXPECT_EQ(readout(), readout::gbk(caughtUp)) << "a tick came after the pause";
     } else {
         sim.advance(0); // the process runs again
-        EXPECT_EQ(readout(), gbk::readoutOf(caughtUp));
+        EXPECT_EQ(readout(), readout::gbk(caughtUp));
         EXPECT_EQ(textWritesTo(sim, 编辑框1), 1u) << "a catch-up is shown once, not once per tick";
         // The phase is kept: the next tick is due a whole number of periods after the click.
         sim.advance(499);
-        EXPECT_EQ(readout(), gbk::readoutOf(caughtUp));
+        EXPECT_EQ(readout(), readout::gbk(caughtUp));
         sim.advance(1);
-        EXPECT_EQ(readout(), gbk::readoutOf(caughtUp + 1));
+        EXPECT_EQ(readout(), readout::gbk(caughtUp + 1));
     }
     EXPECT_EQ(textsHeldByTest(), 3u) << "each tick left exactly its three field texts";
 }

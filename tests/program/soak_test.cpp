@@ -5,6 +5,7 @@
 //
 // VELMORA_SOAK_TICKS sets the number of ticks (default 100000, cheap enough for the sanitizer and
 // valgrind runs of this suite); the Linux preset runs it once more with ten million.
+#include "support/readout.h"
 #include "support/sim_fixture.h"
 
 #include <cstdio>
@@ -14,15 +15,6 @@
 using namespace velmora_test;
 
 namespace {
-
-// The readout for a number of elapsed seconds, as the user expects to read it.
-std::string expectedReadout(std::int64_t elapsed) {
-    char ascii[32];
-    std::snprintf(ascii, sizeof ascii, "%02lld:%02lld:%02lld",
-                  static_cast<long long>(elapsed / 3600), static_cast<long long>(elapsed / 60 % 60),
-                  static_cast<long long>(elapsed % 60));
-    return gbk::readout(ascii);
-}
 
 // The timer as the user sees it: ticks fall a whole number of seconds after the latest start.
 struct Reference {
@@ -93,7 +85,8 @@ TEST_F(SimTest, SoakOfRandomWaitsPausesAndContinuesAgreesWithTheReference) {
             ASSERT_EQ(textsHeldByTest(), 0u);
             continue;
         }
-        ASSERT_EQ(readout(), expectedReadout(ref.shown)) << "step " << steps;
+        ASSERT_EQ(readout(), readout::gbk(ref.shown)) << "step " << steps;
+        ASSERT_EQ(readout::seconds(readout()), ref.shown) << "step " << steps;
         ASSERT_EQ(textsHeldByTest(), 3u) << "step " << steps;
         ASSERT_EQ(hours * 3600LL + minutes * 60LL + seconds, ref.elapsed);
         widestHours = std::max(widestHours, hours);

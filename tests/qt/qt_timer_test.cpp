@@ -5,6 +5,7 @@
 
 #include "runtime/window_description.h"
 #include "support/rule_tables.h"
+#include "support/readout.h"
 
 #include <chrono>
 #include <thread>
@@ -106,7 +107,7 @@ TEST_P(CatchUp, Rule) {
     clickOn(按钮1);
     ASSERT_TRUE(waitUntil([&] { return !drawn.empty(); })) << "no tick came";
     // No event is taken from here to the end of the gap, so no tick can come in between.
-    const long long before = gbk::secondsOf(drawn.back());
+    const long long before = readout::seconds(drawn.back());
     ASSERT_GE(before, 1);
     drawn.clear();
     if (c.gap == rules::CatchUpCase::Gap::sleep) {
@@ -116,7 +117,7 @@ TEST_P(CatchUp, Rule) {
     }
     if (c.pauseBeforeWakeUp) {
         clickOn(按钮2); // before the timer's wake-up has come
-        EXPECT_GE(gbk::secondsOf(textOf(编辑框1)), before + c.gapSeconds)
+        EXPECT_GE(readout::seconds(textOf(编辑框1)), before + c.gapSeconds)
             << "the pause overtook the ticks that fell due before it";
         EXPECT_EQ(textOf(按钮1), gbk::kContinue);
         EXPECT_FALSE(widgetOf(按钮2)->isEnabled());
@@ -125,7 +126,7 @@ TEST_P(CatchUp, Rule) {
         EXPECT_FALSE(timers.front()->armed()) << "pausing left the platform timer running";
     } else {
         ASSERT_TRUE(waitUntil([&] { return !drawn.empty(); })) << "no tick came after the gap";
-        EXPECT_GE(gbk::secondsOf(drawn.front()), before + c.gapSeconds)
+        EXPECT_GE(readout::seconds(drawn.front()), before + c.gapSeconds)
             << "the catch-up was drawn tick by tick";
     }
 }

@@ -1,8 +1,10 @@
 // What the tests expect to see, written out independently of the program's and the run time's
 // own constants, so that a wrong byte there cannot hide behind the same wrong byte here. Shared by
-// the simulated-platform suite, the Qt suite and the Windows in-process tests; the Win32 driver, a
-// separate program, keeps its own copy of the few it needs.
+// the simulated-platform suite, the Qt suite, the Windows in-process tests and the Win32 driver
+// (header only: the driver links nothing of the program).
 #pragma once
+
+#include "support/readout.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +16,7 @@ inline const std::string kStart = "\xbf\xaa\xca\xbc\xbc\xc6\xca\xb1";    // 开�
 inline const std::string kPause = "\xd4\xdd\xcd\xa3\xbc\xc6\xca\xb1";    // 暂停计时
 inline const std::string kRunning = "\xd5\xfd\xd4\xda\xbc\xc6\xca\xb1";  // 正在计时
 inline const std::string kContinue = "\xbc\xcc\xd0\xf8\xbc\xc6\xca\xb1"; // 继续计时
-inline const std::string kColon = "\xa3\xba";                            // ：
+inline const std::string kColon{readout::kGbkColon};                     // ：
 inline const std::string kErrorTitle = "\xb4\xed\xce\xf3";               // 错误
 inline const std::string kReportHead =
     "\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed!\r\n"; // 运行时出错!
@@ -28,34 +30,6 @@ inline std::string readout(const std::string& ascii) {
         out += c == ':' ? kColon : std::string(1, c);
     }
     return out;
-}
-
-// The readout for this many seconds: hours of at least two digits, minutes and seconds of two.
-inline std::string readoutOf(std::int64_t seconds) {
-    auto two = [](std::int64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-    return two(seconds / 3600) + kColon + two(seconds / 60 % 60) + kColon + two(seconds % 60);
-}
-
-// The seconds a readout shows, from its GBK bytes; -1 for anything else.
-inline long long secondsOf(const std::string& text) {
-    long long fields[3] = {0, 0, 0};
-    std::size_t at = 0;
-    for (int f = 0; f < 3; ++f) {
-        if (f > 0) {
-            if (text.compare(at, kColon.size(), kColon) != 0) {
-                return -1;
-            }
-            at += kColon.size();
-        }
-        const std::size_t from = at;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-            fields[f] = fields[f] * 10 + (text[at++] - '0');
-        }
-        if (at - from < 2) {
-            return -1;
-        }
-    }
-    return at == text.size() ? (fields[0] * 60 + fields[1]) * 60 + fields[2] : -1;
 }
 
 // The message of a refused heap request of this many bytes, 分配 N 字节内存失败!, and its report:

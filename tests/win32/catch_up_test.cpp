@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -85,7 +86,7 @@ TEST_P(CatchUp, Rule) {
     click(按钮1);
     ASSERT_TRUE(pumpUntil([] { return !drawn.empty(); })) << "no tick came";
     // No message is taken from here to the end of the gap, so no tick can come in between.
-    const long long before = gbk::secondsOf(drawn.back());
+    const long long before = readout::seconds(drawn.back());
     ASSERT_GE(before, 1);
     drawn.clear();
     if (c.gap == rules::CatchUpCase::Gap::sleep) {
@@ -95,7 +96,7 @@ TEST_P(CatchUp, Rule) {
     }
     if (c.pauseBeforeWakeUp) {
         click(按钮2); // before the timer's wake-up has come
-        EXPECT_GE(gbk::secondsOf(readout()), before + c.gapSeconds)
+        EXPECT_GE(readout::seconds(readout()), before + c.gapSeconds)
             << "the pause overtook the ticks that fell due before it";
         EXPECT_FALSE(IsWindowEnabled(control(按钮2)));
         wchar_t caption[16] = {};
@@ -103,7 +104,7 @@ TEST_P(CatchUp, Rule) {
         EXPECT_EQ(std::wstring(caption), rt::win32::fromGbk(gbk::kContinue));
     } else {
         ASSERT_TRUE(pumpUntil([] { return !drawn.empty(); })) << "no tick came after the gap";
-        EXPECT_GE(gbk::secondsOf(drawn.front()), before + c.gapSeconds)
+        EXPECT_GE(readout::seconds(drawn.front()), before + c.gapSeconds)
             << "the catch-up was drawn tick by tick";
     }
 }

@@ -2,10 +2,7 @@
 // the run time made.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "runtime/win32/win32_api.h"
 
 #include <string>
 
