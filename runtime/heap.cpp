@@ -1,7 +1,6 @@
-// The heap behind texts. Every block is padded with NULs to a whole number of 4-byte words and
-// starts word-aligned, so a word-at-a-time scan of a text never reads outside its block.
-// The heap remembers what it handed out: freeText ignores anything else (the program's constant
-// texts, or a text freed twice), and a test can ask how many texts are still live.
+// The heap behind texts. It remembers what it handed out: freeText ignores anything else (the
+// program's constant texts, or a text freed twice), and a test can ask how many texts are still
+// live.
 #include "runtime/core_state.h"
 #include "runtime/testing.h"
 
@@ -65,9 +64,8 @@ Text allocText(std::int32_t byteCount) {
     if (h.budget == 0 || !allocationAllowed(static_cast<std::size_t>(byteCount))) {
         refuseRequest(byteCount);
     }
-    const std::size_t padded =
-        std::max<std::size_t>(4, (static_cast<std::size_t>(byteCount) + 3) & ~std::size_t{3});
-    void* block = std::calloc(padded, 1);
+    // malloc(0) may give null, which would read as a refusal.
+    void* block = std::malloc(std::max<std::size_t>(1, static_cast<std::size_t>(byteCount)));
     if (block == nullptr) {
         refuseRequest(byteCount);
     }
