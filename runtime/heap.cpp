@@ -2,6 +2,7 @@
 // program's constant texts, or a text freed twice), and a test can ask how many texts are still
 // live.
 #include "runtime/core_state.h"
+#include "runtime/test_seams.h"
 #include "runtime/testing.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ Text allocText(std::int32_t byteCount) {
     if (byteCount < 0) {
         refuseRequest(byteCount);
     }
-    if (h.budget == 0 || !allocationAllowed(static_cast<std::size_t>(byteCount))) {
+    if (!textRequestAllowed(static_cast<std::size_t>(byteCount))) {
         refuseRequest(byteCount);
     }
     // malloc(0) may give null, which would read as a refusal.
@@ -74,9 +75,6 @@ Text allocText(std::int32_t byteCount) {
     } catch (const std::bad_alloc&) {
         std::free(block);
         refuseRequest(byteCount);
-    }
-    if (h.budget > 0) {
-        --h.budget;
     }
     return static_cast<Text>(block);
 }
@@ -120,9 +118,6 @@ Text intToText(std::int32_t value) {
 
 namespace rt::testing {
 
-void setAllocationBudget(std::int32_t requests) {
-    heap().budget = requests;
-}
 std::size_t liveTextCount() {
     return heap().live.size();
 }
