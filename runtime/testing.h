@@ -24,9 +24,9 @@ void overrideWindowData(std::span<const WindowDescription> data);
 // Test build: the heap serves this many more requests and refuses the rest; a negative count
 // lifts the limit.
 void setAllocationBudget(std::int32_t requests);
-// Test build: counts this thread's allocation requests from now on, text heap and operator new alike, and
-// refuses the one numbered refuse (from 1; 0 refuses none). A refusal goes the way a real one
-// does: the text heap reports it, operator new throws std::bad_alloc.
+// Test build: counts this thread's allocation requests from now on, text heap and operator new
+// alike, and refuses the one numbered refuse (from 1; 0 refuses none). A refusal goes the way a
+// real one does: the text heap reports it, operator new throws std::bad_alloc.
 void traceAllocations(std::uint64_t refuse = 0);
 // Requests counted since traceAllocations, and the size of the one numbered so (the first
 // kTracedRequests are kept; 0 for any other).
