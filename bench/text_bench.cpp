@@ -9,37 +9,63 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// A heap text of n GBK bytes (full-width colons) at a word boundary, plus the NUL.
-Text gbkText(std::int32_t n) {
-    Text t = allocText(n + 1);
-    for (std::int32_t i = 0; i < n; ++i) {
-        t[i] = static_cast<char>(i % 2 == 0 ? 0xA3 : 0xBA);
+// textLength (the C library's strlen) against two scans of the program's own: a word at a time
+// (single bytes up to a word boundary, then four bytes at a time, a word that may hold a NUL
+// checked byte by byte) and one byte at a time. The word scan reads the whole word that holds the
+// NUL, so it may only be given texts stored to the end of that word, as the texts below are: it
+// would hold every text of the process to that rule.
+[[gnu::noinline]] std::int32_t wordScanLength(ConstText text) {
+    const char* p = text;
+    while (reinterpret_cast<std::uintptr_t>(p) % 4 != 0) {
+        if (*p == '\0') {
+            return static_cast<std::int32_t>(p - text);
+        }
+        ++p;
     }
-    t[n] = '\0';
-    return t;
+    for (;; p += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (((word - 0x01010101u) & ~word & 0x80808080u) != 0) {
+            for (int i = 0; i < 4; ++i) {
+                if (p[i] == '\0') {
+                    return static_cast<std::int32_t>(p + i - text);
+                }
+            }
+        }
+    }
 }
 
-void BM_TextLengthWordScan(benchmark::State& state) {
-    Text t = gbkText(static_cast<std::int32_t>(state.range(0)));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(textLength(t));
+[[gnu::noinline]] std::int32_t byteScanLength(ConstText text) {
+    const char* p = text;
+    while (*p != '\0') {
+        ++p;
     }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-    freeText(t);
+    return static_cast<std::int32_t>(p - text);
 }
 
-// For scale: the C library's own strlen (vectorised). A plain byte loop compiles to this call.
-void BM_CLibraryStrlen(benchmark::State& state) {
-    Text t = gbkText(static_cast<std::int32_t>(state.range(0)));
+// A text of n GBK bytes (full-width colons) at a word boundary, the NUL and NULs to the end of
+// its word: every scan above may read it.
+ConstText gbkText(std::int64_t n) {
+    alignas(4) static char storage[1024 + 4];
+    for (std::int64_t i = 0; i < n; ++i) {
+        storage[i] = static_cast<char>(i % 2 == 0 ? 0xA3 : 0xBA);
+    }
+    std::memset(storage + n, 0, 4);
+    return storage;
+}
+
+// One scan of texts of 10 bytes (the readout while the hours are below 100), 64 and 1024.
+template <std::int32_t (*Scan)(ConstText)> void BM_TextLength(benchmark::State& state) {
+    ConstText t = gbkText(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(std::strlen(t));
+        benchmark::DoNotOptimize(Scan(t));
     }
     state.SetBytesProcessed(state.iterations() * state.range(0));
-    freeText(t);
 }
 
 void BM_JoinFiveFields(benchmark::State& state) {
@@ -75,8 +101,9 @@ void BM_OneTick(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_TextLengthWordScan)->Arg(10)->Arg(64)->Arg(1024);
-BENCHMARK(BM_CLibraryStrlen)->Arg(10)->Arg(64)->Arg(1024);
+BENCHMARK(BM_TextLength<textLength>)->Name("textLength")->Arg(10)->Arg(64)->Arg(1024);
+BENCHMARK(BM_TextLength<wordScanLength>)->Name("wordScan")->Arg(10)->Arg(64)->Arg(1024);
+BENCHMARK(BM_TextLength<byteScanLength>)->Name("byteScan")->Arg(10)->Arg(64)->Arg(1024);
 BENCHMARK(BM_JoinFiveFields);
 BENCHMARK(BM_OneTick);
 BENCHMARK_MAIN();

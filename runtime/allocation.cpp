@@ -11,7 +11,7 @@
 // operator delete is replaced along with it so that every block goes back the way it came
 // (malloc and free), whichever library frees it.
 #include "runtime/core_state.h"
-#include "runtime/testing.h"
+#include "runtime/test_seams.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,39 +22,17 @@ namespace rt::detail {
 
 namespace {
 
-struct AllocationTrace {
-    // The size of the request last refused on this thread, or -1 when none is known.
-    std::int64_t refusedBytes = -1;
-    // Test hooks: requests counted since the trace began, the number of the one to refuse
-    // (0: none), and the sizes of the first few.
-    std::uint64_t count = 0;
-    std::uint64_t failAt = 0;
-    std::size_t sizes[testing::kTracedRequests] = {};
-};
-
-thread_local AllocationTrace trace;
+// The size of the request last refused on this thread, or -1 when none is known.
+thread_local std::int64_t refusedBytes = -1;
 
 } // namespace
 
-bool allocationAllowed(std::size_t bytes) {
-    AllocationTrace& t = trace;
-    const std::uint64_t n = ++t.count;
-    if (n <= testing::kTracedRequests) {
-        t.sizes[n - 1] = bytes;
-    }
-    if (t.failAt != 0 && n == t.failAt) {
-        t.failAt = 0;
-        return false;
-    }
-    return true;
-}
-
 void noteRefusedRequest(std::size_t bytes) {
-    trace.refusedBytes = static_cast<std::int64_t>(std::min<std::size_t>(bytes, INT32_MAX));
+    refusedBytes = static_cast<std::int64_t>(std::min<std::size_t>(bytes, INT32_MAX));
 }
 
 void forgetRefusedRequest() {
-    trace.refusedBytes = -1;
+    refusedBytes = -1;
 }
 
 } // namespace rt::detail
@@ -62,12 +40,11 @@ void forgetRefusedRequest() {
 namespace rt {
 
 void reportAllocationFailure() {
-    using detail::trace;
     // The size of the request that failed, when the allocator saw it; a std::bad_alloc that did
     // not come from operator new (a toolkit container that allocates with malloc and throws on
     // its own) carries no size, and the report then says -1 rather than make one up.
-    const auto bytes = static_cast<std::int32_t>(trace.refusedBytes);
-    trace.refusedBytes = -1;
+    const auto bytes = static_cast<std::int32_t>(detail::refusedBytes);
+    detail::refusedBytes = -1;
     detail::refuseRequest(bytes);
 }
 
@@ -135,18 +112,3 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
     std::free(block);
 }
-
-namespace rt::testing {
-
-void traceAllocations(std::uint64_t refuse) {
-    rt::detail::trace.count = 0;
-    rt::detail::trace.failAt = refuse;
-}
-std::uint64_t allocationCount() {
-    return rt::detail::trace.count;
-}
-std::size_t allocationSize(std::uint64_t number) {
-    return number >= 1 && number <= kTracedRequests ? rt::detail::trace.sizes[number - 1] : 0;
-}
-
-} // namespace rt::testing

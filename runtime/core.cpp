@@ -2,6 +2,7 @@
 // Building a window is build.cpp, everything that comes up from a back end is input.cpp, the
 // heap is heap.cpp, the error report report.cpp and the timers' firing rule schedule.cpp.
 #include "runtime/core_state.h"
+#include "runtime/test_seams.h"
 #include "runtime/testing.h"
 
 #include <algorithm>
@@ -106,9 +107,7 @@ void deliver(const Window& window, const Component* component, Event event) {
     const Entry& entry = component != nullptr ? *component->entry : window.description->entries[0];
     const ComponentRef ref{window.description->id, component != nullptr ? entry.id : 0};
     if (eventsSuspended()) {
-        if (state().deliveryObserver) {
-            state().deliveryObserver(ref, event, testing::Delivery::dropped);
-        }
+        observeDelivery(ref, event, testing::Delivery::dropped);
         return;
     }
     Routine handler = nullptr;
@@ -118,10 +117,8 @@ void deliver(const Window& window, const Component* component, Event event) {
             break;
         }
     }
-    if (state().deliveryObserver) {
-        state().deliveryObserver(
-            ref, event, handler ? testing::Delivery::delivered : testing::Delivery::unbound);
-    }
+    observeDelivery(ref, event,
+                    handler ? testing::Delivery::delivered : testing::Delivery::unbound);
     if (handler != nullptr) {
         // The handler's own writes may need memory the system no longer has (the component's
         // copy of a text, the toolkit's conversion of it): that ends in the report too.
@@ -201,7 +198,7 @@ void initRuntime() {
     s.initialised = true;
     reserveEmergencyMemory();
     const std::span<const WindowDescription> data =
-        s.windowDataOverride.value_or(programWindowData());
+        windowDataOverride().value_or(programWindowData());
     if (!descriptionsValid(data)) {
         reportRuntimeError(msg::kBadWindowData, 0, 0, 0);
     }
@@ -299,10 +296,7 @@ void resetRuntime() {
     fresh.platform = state().platform;
     fresh.heap.live = std::move(state().heap.live);
     state() = std::move(fresh);
-}
-
-void overrideWindowData(std::span<const WindowDescription> data) {
-    state().windowDataOverride = data;
+    detail::resetTestSeams();
 }
 
 bool loopRunning() {
@@ -310,9 +304,6 @@ bool loopRunning() {
 }
 std::size_t exitRoutineCount() {
     return state().exitRoutines.size();
-}
-void setDeliveryObserver(DeliveryObserver o) {
-    state().deliveryObserver = std::move(o);
 }
 
 } // namespace rt::testing

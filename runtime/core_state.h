@@ -5,7 +5,7 @@
 // What each part means and when it changes:
 // - platform: the back end, attached by the host entry point before programMain, and not owned.
 // - descriptions: the program's window data, set once by initRuntime after it has been checked,
-//   and dropped by endProgram. windowDataOverride stands in for the program's data in tests.
+//   and dropped by endProgram.
 // - windows: one per window built by loadStartupWindow, in the order built; a window stays in the
 //   list once destroyed, with open cleared, so that an element never names another window.
 //   Each keeps its components in list order, the window's own entry excluded, and the component
@@ -27,8 +27,9 @@
 //   endProgram.
 // - textDeferral and deferredTexts: raised while a catch-up raises many ticks back to back; the
 //   elements whose text is shown once the catch-up is over.
-// - the heap's live texts, its request budget (tests) and its emergency reserve.
-// - deliveryObserver: tests only; sees every event at the gate.
+// - the heap's live texts and its emergency reserve.
+// What only tests need (their window data, an observer of events, a limit on the heap) is not
+// here: runtime/test_seams.h, in the test build alone.
 #pragma once
 
 #include "runtime/platform.h"
@@ -71,17 +72,15 @@ struct Window {
     ElementId rememberedFocus = 0;     // kept across a deactivation
 };
 
-// The blocks handed out by allocText and not yet freed, the number of requests a test lets the
-// heap serve, and the reserve the error report gives back before it shows the box.
+// The blocks handed out by allocText and not yet freed, and the reserve the error report gives
+// back before it shows the box.
 struct TextHeap {
     std::vector<void*> live;
-    std::int32_t budget = -1; // requests still to be served; negative: no limit
     void* reserve = nullptr;
 };
 
 struct State {
     Platform* platform = nullptr; // reached through platform(), which insists on one
-    std::optional<std::span<const WindowDescription>> windowDataOverride; // tests only
     bool initialised = false;
     std::span<const WindowDescription> descriptions; // loaded by initRuntime
     std::vector<Window> windows;                     // one per open or once-opened window
@@ -94,7 +93,6 @@ struct State {
     std::uint32_t textDeferral = 0;
     std::vector<ElementId> deferredTexts;
     TextHeap heap;
-    testing::DeliveryObserver deliveryObserver; // tests only
 };
 
 State& state();
@@ -168,9 +166,7 @@ inline constexpr ConstText kNoSuchProperty =
     "\xd7\xe9\xbc\xfe\xc3\xbb\xd3\xd0\xcb\xf9\xd6\xb8\xb6\xa8\xb5\xc4\xca\xf4\xd0\xd4";
 } // namespace msg
 
-// The allocator's side (allocation.cpp): counts a request and says whether the test hook lets it
-// through; notes the size of a request operator new had to refuse.
-bool allocationAllowed(std::size_t bytes);
+// The allocator's side (allocation.cpp): notes the size of a request operator new had to refuse.
 void noteRefusedRequest(std::size_t bytes);
 void forgetRefusedRequest();
 // Reports a refused request of byteCount bytes ("分配 %d 字节内存失败!") and ends the program.

@@ -1,8 +1,8 @@
-// The heap behind texts. Every block is padded with NULs to a whole number of 4-byte words and
-// starts word-aligned, so a word-at-a-time scan of a text never reads outside its block.
-// The heap remembers what it handed out: freeText ignores anything else (the program's constant
-// texts, or a text freed twice), and a test can ask how many texts are still live.
+// The heap behind texts. It remembers what it handed out: freeText ignores anything else (the
+// program's constant texts, or a text freed twice), and a test can ask how many texts are still
+// live.
 #include "runtime/core_state.h"
+#include "runtime/test_seams.h"
 #include "runtime/testing.h"
 
 #include <algorithm>
@@ -62,12 +62,11 @@ Text allocText(std::int32_t byteCount) {
     if (byteCount < 0) {
         refuseRequest(byteCount);
     }
-    if (h.budget == 0 || !allocationAllowed(static_cast<std::size_t>(byteCount))) {
+    if (!textRequestAllowed(static_cast<std::size_t>(byteCount))) {
         refuseRequest(byteCount);
     }
-    const std::size_t padded =
-        std::max<std::size_t>(4, (static_cast<std::size_t>(byteCount) + 3) & ~std::size_t{3});
-    void* block = std::calloc(padded, 1);
+    // malloc(0) may give null, which would read as a refusal.
+    void* block = std::malloc(std::max<std::size_t>(1, static_cast<std::size_t>(byteCount)));
     if (block == nullptr) {
         refuseRequest(byteCount);
     }
@@ -76,9 +75,6 @@ Text allocText(std::int32_t byteCount) {
     } catch (const std::bad_alloc&) {
         std::free(block);
         refuseRequest(byteCount);
-    }
-    if (h.budget > 0) {
-        --h.budget;
     }
     return static_cast<Text>(block);
 }
@@ -122,9 +118,6 @@ Text intToText(std::int32_t value) {
 
 namespace rt::testing {
 
-void setAllocationBudget(std::int32_t requests) {
-    heap().budget = requests;
-}
 std::size_t liveTextCount() {
     return heap().live.size();
 }

@@ -24,8 +24,7 @@
 
 // A NUL-terminated GBK byte string; null stands for the empty text. Texts made by allocText,
 // intToText or the program's text routines are owned by whoever received them and go back with
-// freeText. The storage of every text the run time hands out is padded with NULs to a whole
-// number of 4-byte words, so a scan may read the whole word that holds the terminating NUL.
+// freeText.
 using Text = char*;
 using ConstText = const char*;
 

@@ -1,5 +1,7 @@
 // Hooks for tests and test-only builds. Nothing in the program or in a shipped back end calls
-// these.
+// these. Those marked "test build" exist only in the run time's test build
+// (velmora_runtime_testing, see runtime/test_seams.h): a shipped program that called one would
+// not link.
 #pragma once
 
 #include "runtime/platform.h"
@@ -15,15 +17,16 @@ namespace rt::testing {
 // heap's live texts are kept (a test checks them itself) and the attached platform stays attached.
 void resetRuntime();
 
-// Makes initRuntime read these descriptions in place of the program's own, until the next
-// resetRuntime.
+// Test build: makes initRuntime read these descriptions in place of the program's own, until
+// the next resetRuntime.
 void overrideWindowData(std::span<const WindowDescription> data);
 
-// The heap serves this many more requests and refuses the rest; a negative count lifts the limit.
+// Test build: the heap serves this many more requests and refuses the rest; a negative count
+// lifts the limit.
 void setAllocationBudget(std::int32_t requests);
-// Counts this thread's allocation requests from now on, text heap and operator new alike, and
-// refuses the one numbered refuse (from 1; 0 refuses none). A refusal goes the way a real one
-// does: the text heap reports it, operator new throws std::bad_alloc.
+// Test build: counts this thread's allocation requests from now on, text heap and operator new
+// alike, and refuses the one numbered refuse (from 1; 0 refuses none). A refusal goes the way a
+// real one does: the text heap reports it, operator new throws std::bad_alloc.
 void traceAllocations(std::uint64_t refuse = 0);
 // Requests counted since traceAllocations, and the size of the one numbered so (the first
 // kTracedRequests are kept; 0 for any other).
@@ -36,7 +39,7 @@ std::size_t liveTextCount();
 bool loopRunning();
 std::size_t exitRoutineCount();
 
-// Sees every event as it reaches the gate, and whether a handler ran for it.
+// Test build: sees every event as it reaches the gate, and whether a handler ran for it.
 enum class Delivery : std::uint8_t { delivered, dropped, unbound };
 using DeliveryObserver = std::function<void(ComponentRef, Event, Delivery)>;
 void setDeliveryObserver(DeliveryObserver observer);

@@ -5,8 +5,8 @@
 
 namespace {
 constexpr std::int32_t kOneSecond = 1000;
-inline constexpr PaddedText kCaptionRunning{"\xd5\xfd\xd4\xda\xbc\xc6\xca\xb1"};  // 正在计时
-inline constexpr PaddedText kCaptionContinue{"\xbc\xcc\xd0\xf8\xbc\xc6\xca\xb1"}; // 继续计时
+constexpr ConstText kCaptionRunning = "\xd5\xfd\xd4\xda\xbc\xc6\xca\xb1";  // 正在计时
+constexpr ConstText kCaptionContinue = "\xbc\xcc\xd0\xf8\xbc\xc6\xca\xb1"; // 继续计时
 } // namespace
 
 void onStartClicked() {

@@ -4,27 +4,14 @@
 #include "runtime/runtime.h"
 
 #include <cassert>
-#include <cstddef>
 #include <cstdint>
 
-// A constant text in the program's data, padded with NULs to whole 4-byte words and word-aligned,
-// so that textLength's word scan stays inside it. freeText leaves these alone.
-template <std::size_t N> struct alignas(4) PaddedText {
-    char bytes[(N + 3) / 4 * 4]{};
-    constexpr PaddedText(const char (&text)[N]) {
-        for (std::size_t i = 0; i < N; ++i) {
-            bytes[i] = text[i];
-        }
-    }
-    constexpr operator ConstText() const { return bytes; }
-};
+// Constant texts in the program's data; freeText leaves them alone.
+inline constexpr ConstText kZeroText = "0";
+inline constexpr ConstText kSeparator = "\xa3\xba"; // ：
 
-inline constexpr PaddedText kZeroText{"0"};
-inline constexpr PaddedText kSeparator{"\xa3\xba"}; // ：
-
-// The number of bytes before the first NUL; 0 for null. Scans a word at a time once aligned, so
-// the text's storage must extend to the end of the word that holds its NUL: true of every text
-// from the run time's heap and of every PaddedText.
+// The number of bytes before the first NUL; 0 for null. GBK's lead and trail bytes (0x80 to
+// 0xFE) are bytes like any other: only the NUL ends the count.
 std::int32_t textLength(ConstText text);
 
 // A new text holding the pieces one after the other, owned by the caller; never null. A null

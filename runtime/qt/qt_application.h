@@ -6,7 +6,7 @@
 // through Qt's event loop into std::terminate.
 #pragma once
 
-#include "runtime/qt/qt_font.h"
+#include "runtime/qt/qt_font_config.h"
 
 #include <QApplication>
 

@@ -1,7 +1,8 @@
 // The Qt 6 Widgets back end: a QWidget top level per window (qt_window), a QPushButton per
 // button, an EditBox (a read-only QLineEdit, qt_edit_box) per edit box, and a WakeTimer
 // (qt_timer) per timer component. Keys are translated in qt_keys, texts in qt_text, the icon is
-// qt_icon's; the application object and the fonts are qt_application's and qt_font's.
+// qt_icon's; the application object is qt_application's, and qt_font_config loads the font
+// configuration ahead of the toolkit.
 //
 // It creates, shows, enables and labels widgets, arms timers, runs the loop and shows the error
 // box; every rule (placement, tab order, the keyboard, focus memory) is the core's. One event

@@ -16,10 +16,6 @@ template <class T> T* userData(HWND hwnd) {
     return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
-void setFont(HWND hwnd, const DpiFont& font, bool redraw) {
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.handle()), redraw ? TRUE : FALSE);
-}
-
 } // namespace
 
 Win32Platform::Win32Platform(HINSTANCE instance)
@@ -63,28 +59,13 @@ void Win32Platform::applyDpi(Native& window, UINT dpi, const RECT* suggested) {
     std::unique_ptr<DpiFont> old = std::move(window.font);
     window.font = std::make_unique<DpiFont>(dpi);
     const DpiFont& font = *window.font;
-    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    if (suggested != nullptr) {
-        SetWindowPos(window.hwnd, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top, flags);
-    } else {
-        const Rect& r = window.place;
-        SetWindowPos(window.hwnd, nullptr, font.scaled(r.left), font.scaled(r.top),
-                     font.scaled(r.width), font.scaled(r.height), flags);
-    }
-    setFont(window.hwnd, font, false);
+    rescaleWindow(window.hwnd, window.place, suggested, font);
     for (auto& [id, native] : elements_) {
         const std::optional<Kind> kind = kindOf(id);
-        if (windowOf(id) != window.id || native.hwnd == nullptr ||
-            (kind != Kind::button && kind != Kind::editBox)) {
-            continue;
+        if (windowOf(id) == window.id && native.hwnd != nullptr &&
+            (kind == Kind::button || kind == Kind::editBox)) {
+            rescaleControl(native.hwnd, native.place, font);
         }
-        const Rect& r = native.place;
-        // The edit box measures its one line again (SWP_FRAMECHANGED) before it takes the font,
-        // as at creation.
-        SetWindowPos(native.hwnd, nullptr, font.scaled(r.left), font.scaled(r.top),
-                     font.scaled(r.width), font.scaled(r.height), flags | SWP_FRAMECHANGED);
-        setFont(native.hwnd, font, true);
     }
 }
 
@@ -98,12 +79,8 @@ void Win32Platform::reportSystemFailure() {
 
 // --- creation ------------------------------------------------------------------------------------
 
-// Windows keeps the primary monitor's top-left corner at the desktop's origin, so the primary
-// is the whole screen that the screen metrics give: in its own pixels, at the system DPI, and
-// handed on at 96 DPI.
 Rect Win32Platform::primaryScreen() {
-    return {0, 0, systemFont_.unscaled(GetSystemMetrics(SM_CXSCREEN)),
-            systemFont_.unscaled(GetSystemMetrics(SM_CYSCREEN))};
+    return win32::primaryScreen(systemFont_);
 }
 
 bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect outer) {
@@ -114,11 +91,10 @@ bool Win32Platform::createWindow(ElementId window, const WindowLook& look, Rect 
     native = Native{.owner = this, .id = window, .place = outer};
     // WM_NCCREATE stores &native in the new window and fills in its hwnd. The window opens on
     // the primary monitor, at the system DPI as far as anyone knows yet.
-    const DpiFont& at = systemFont_;
-    const HWND hwnd = CreateWindowExW(
-        windowExStyleOf(look), kWindowClass, fromGbk(look.title).c_str(), windowStyleOf(look),
-        at.scaled(outer.left), at.scaled(outer.top), at.scaled(outer.width),
-        at.scaled(outer.height), nullptr, nullptr, instance_, &native);
+    const Pixels at = systemFont_.scaled(outer);
+    const HWND hwnd = CreateWindowExW(windowExStyleOf(look), kWindowClass,
+                                      fromGbk(look.title).c_str(), windowStyleOf(look), at.x, at.y,
+                                      at.width, at.height, nullptr, nullptr, instance_, &native);
     if (hwnd == nullptr) {
         elements_.erase(window);
         return false;
@@ -140,12 +116,11 @@ bool Win32Platform::createControl(ElementId window, ElementId id, const wchar_t*
     if (parent == nullptr) {
         return false;
     }
-    const DpiFont& font = fontOf(window);
+    const Pixels at = fontOf(window).scaled(place);
     // Children are created hidden, each below the ones before it: list order is stacking order.
     const HWND hwnd = CreateWindowExW(
-        exStyle, className, fromGbk(text).c_str(), style, font.scaled(place.left),
-        font.scaled(place.top), font.scaled(place.width), font.scaled(place.height), parent->hwnd,
-        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance_, nullptr);
+        exStyle, className, fromGbk(text).c_str(), style, at.x, at.y, at.width, at.height,
+        parent->hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), instance_, nullptr);
     if (hwnd == nullptr) {
         return false;
     }
@@ -214,21 +189,13 @@ bool Win32Platform::createTimer(ElementId window, ElementId timer) {
 
 Size Win32Platform::outerSize(ElementId window) {
     Native* native = find(window);
-    RECT r{};
-    if (native == nullptr || !GetWindowRect(native->hwnd, &r)) {
-        return {};
-    }
-    const DpiFont& font = fontOf(window);
-    return {font.unscaled(r.right - r.left), font.unscaled(r.bottom - r.top)};
+    return native != nullptr ? outerSizeAt(native->hwnd, fontOf(window)) : Size{};
 }
 
 void Win32Platform::setOuterRect(ElementId window, Rect outer) {
     if (Native* native = find(window)) {
         native->place = outer;
-        const DpiFont& font = fontOf(window);
-        SetWindowPos(native->hwnd, nullptr, font.scaled(outer.left), font.scaled(outer.top),
-                     font.scaled(outer.width), font.scaled(outer.height),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        placeAt(native->hwnd, fontOf(window), outer, SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 

@@ -7,7 +7,7 @@
 // (win32_timer). Texts arrive as GBK and are converted from code page 936 to UTF-16 at the
 // boundary (win32_text) and shown with the W functions, so the captions read the same on a
 // Windows of any language. Keys are translated in win32_keys, the icons are win32_icon's, and
-// each window's DPI and font are win32_font's.
+// each window's DPI, its font and the scaling of places and sizes to it are win32_dpi's.
 //
 // What the back end reports upward: BN_CLICKED, WM_TIMER (a timer's wake-up), key presses before
 // the focused control sees them, focus changes of the controls, the window's activation and
@@ -17,7 +17,7 @@
 #include "runtime/platform.h"
 
 #include "runtime/win32/win32_api.h"
-#include "runtime/win32/win32_font.h"
+#include "runtime/win32/win32_dpi.h"
 #include "runtime/win32/win32_icon.h"
 #include "runtime/win32/win32_timer.h"
 #include "runtime/win32/win32_window.h"

@@ -1,4 +1,4 @@
-// The text heap: intToText, padding, ownership and refusal.
+// The text heap: intToText, ownership and refusal.
 #include "support/sim_fixture.h"
 
 #include "timing/texts.h"
@@ -30,18 +30,6 @@ INSTANTIATE_TEST_SUITE_P(Values, IntToText,
                                            IntCase{INT32_MAX, "2147483647"},
                                            IntCase{INT32_MIN, "-2147483648"}));
 
-TEST(TextHeap, PadsEveryBlockWithNulsToWholeWords) {
-    for (std::int32_t n = 0; n < 10; ++n) {
-        Text t = allocText(n);
-        const std::int32_t padded = n == 0 ? 4 : (n + 3) / 4 * 4;
-        for (std::int32_t i = 0; i < padded; ++i) {
-            ASSERT_EQ(t[i], '\0') << "size " << n << " byte " << i;
-        }
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t) % 4, 0u);
-        freeText(t);
-    }
-}
-
 TEST(TextHeap, FreeIgnoresNullConstantsAndTextsAlreadyFreed) {
     const std::size_t before = rt::testing::liveTextCount();
     Text t = intToText(42);
@@ -49,7 +37,7 @@ TEST(TextHeap, FreeIgnoresNullConstantsAndTextsAlreadyFreed) {
     freeText(nullptr);
     freeText(kZeroText);
     freeText(kSeparator);
-    freeText(PaddedText{"literal"});
+    freeText("literal");
     EXPECT_EQ(rt::testing::liveTextCount(), before + 1);
     freeText(t);
     EXPECT_EQ(rt::testing::liveTextCount(), before);

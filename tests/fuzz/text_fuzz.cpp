@@ -4,8 +4,8 @@
 // The input is read as: one byte of layout (the low two bits: the alignment of every piece within
 // its word; the next three: the number of pieces less one; the top bit: whether the first piece
 // is null), four bytes for intToText, then the pieces, each a length byte and that many bytes.
-// Every piece gets storage of its own that ends exactly at the end of the word holding its first
-// NUL, as a text from the run time's heap does, so AddressSanitizer sees any read beyond it.
+// Every piece gets storage of its own that ends exactly at its first NUL, so AddressSanitizer sees
+// any read beyond it.
 #include "runtime/runtime.h"
 #include "timing/texts.h"
 
@@ -30,6 +30,15 @@ std::size_t referenceLength(const char* text) {
     return n;
 }
 
+// The bytes before the first NUL among the first size bytes.
+std::size_t referenceLength(const std::uint8_t* bytes, std::size_t size) {
+    std::size_t n = 0;
+    while (n < size && bytes[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
 std::string referenceDecimal(std::int32_t value) {
     std::string digits;
     std::int64_t v = value;
@@ -49,7 +58,7 @@ void fail(const char* what) {
     std::abort();
 }
 
-// A piece's storage: from the start of its word to the end of the word that holds its NUL.
+// A piece's storage: from the start of its word to its first NUL.
 struct Piece {
     unsigned char* block = nullptr;
     const char* text = nullptr;
@@ -83,30 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             at += length;
             continue;
         }
-        // Up to the first NUL of the bytes given, then the NUL; the word it ends in is whole.
-        const std::size_t used = offset + length + 1;
-        const std::size_t storage = (used + 3) / 4 * 4;
-        auto* block = static_cast<unsigned char*>(std::malloc(storage));
-        std::memcpy(block + offset, data + at, length);
-        block[offset + length] = 0;
-        for (std::size_t b = 0; b < offset; ++b) {
-            block[b] = 0xA3; // whatever lies before the text in its word
-        }
-        for (std::size_t b = used; b < storage; ++b) {
-            block[b] = 0xBA; // whatever lies after the NUL in its word
-        }
-        // The text ends at its first NUL, wherever that is; its storage ends at the end of that
-        // NUL's word.
+        // The bytes given up to their first NUL, then the NUL, after offset bytes of whatever lies
+        // before the text in its word; the storage ends there.
+        const std::size_t reference = referenceLength(data + at, length);
+        auto* block = static_cast<unsigned char*>(std::malloc(offset + reference + 1));
+        std::memset(block, 0xA3, offset);
+        std::memcpy(block + offset, data + at, reference);
+        block[offset + reference] = 0;
         const char* text = reinterpret_cast<const char*>(block + offset);
-        const std::size_t reference = referenceLength(text);
-        const std::size_t firstWordEnd = (offset + reference + 1 + 3) / 4 * 4;
-        if (firstWordEnd < storage) {
-            auto* shorter = static_cast<unsigned char*>(std::malloc(firstWordEnd));
-            std::memcpy(shorter, block, firstWordEnd);
-            std::free(block);
-            block = shorter;
-            text = reinterpret_cast<const char*>(block + offset);
-        }
         at += length;
         pieces[i] = {block, text};
         if (textLength(text) != static_cast<std::int32_t>(reference)) {
@@ -128,8 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcmp(joined, expected.data(), expected.size()) != 0) {
         fail("joinTexts");
     }
-    // The result is a heap text: padded with NULs to its word's end, so the word scan may run on
-    // it.
     if (textLength(joined) != static_cast<std::int32_t>(expected.size())) {
         fail("textLength of a joined text");
     }

@@ -1,5 +1,5 @@
-// The fonts: the toolkit takes the system's default font through the font configuration, which
-// this loads ahead of it.
+// The font configuration, loaded ahead of the toolkit: the toolkit takes the system's default
+// font through it.
 #pragma once
 
 #include <thread>

@@ -1,4 +1,4 @@
-#include "runtime/win32/win32_font.h"
+#include "runtime/win32/win32_dpi.h"
 
 namespace rt::win32 {
 
@@ -55,6 +55,44 @@ DpiFont::~DpiFont() {
     if (owned_) {
         DeleteObject(font_);
     }
+}
+
+void setFont(HWND hwnd, const DpiFont& font, bool redraw) {
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.handle()), redraw ? TRUE : FALSE);
+}
+
+void placeAt(HWND hwnd, const DpiFont& font, Rect place, UINT flags) {
+    const Pixels p = font.scaled(place);
+    SetWindowPos(hwnd, nullptr, p.x, p.y, p.width, p.height, flags);
+}
+
+Size outerSizeAt(HWND hwnd, const DpiFont& font) {
+    RECT r{};
+    if (!GetWindowRect(hwnd, &r)) {
+        return {};
+    }
+    return {font.unscaled(r.right - r.left), font.unscaled(r.bottom - r.top)};
+}
+
+Rect primaryScreen(const DpiFont& system) {
+    return {0, 0, system.unscaled(GetSystemMetrics(SM_CXSCREEN)),
+            system.unscaled(GetSystemMetrics(SM_CYSCREEN))};
+}
+
+void rescaleWindow(HWND window, Rect place, const RECT* suggested, const DpiFont& font) {
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (suggested != nullptr) {
+        SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top, flags);
+    } else {
+        placeAt(window, font, place, flags);
+    }
+    setFont(window, font, false);
+}
+
+void rescaleControl(HWND control, Rect place, const DpiFont& font) {
+    placeAt(control, font, place, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    setFont(control, font, true);
 }
 
 } // namespace rt::win32

@@ -1,4 +1,5 @@
-// A window's DPI and the font its controls share at that DPI.
+// A window's DPI, the font its controls share at that DPI, and the scaling of places and sizes
+// between the two.
 //
 // The process is per-monitor DPI aware (its manifest says so): places and sizes cross the
 // platform interface at 96 DPI, as the window description has them, and each window scales them
@@ -7,6 +8,7 @@
 // window goes, after the last of its controls.
 #pragma once
 
+#include "runtime/platform.h"
 #include "runtime/win32/win32_api.h"
 
 namespace rt::win32 {
@@ -18,6 +20,14 @@ inline constexpr int kBaseDpi = 96;
 UINT systemDpi();
 // The DPI of the monitor a window is on (the system DPI where the system cannot say).
 UINT dpiOfWindow(HWND hwnd);
+
+// A place in the pixels of one DPI, as CreateWindowEx and SetWindowPos take it.
+struct Pixels {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
 
 class DpiFont {
   public:
@@ -36,6 +46,9 @@ class DpiFont {
     // From 96 DPI to this DPI, and back.
     int scaled(int value) const { return MulDiv(value, static_cast<int>(dpi_), kBaseDpi); }
     int unscaled(int value) const { return MulDiv(value, kBaseDpi, static_cast<int>(dpi_)); }
+    Pixels scaled(Rect place) const {
+        return {scaled(place.left), scaled(place.top), scaled(place.width), scaled(place.height)};
+    }
 
   private:
     UINT dpi_;
@@ -43,5 +56,22 @@ class DpiFont {
     bool owned_ = false;
     int lineHeight_ = 0;
 };
+
+// Gives a window or control the font; redrawn at once, or with the next paint.
+void setFont(HWND hwnd, const DpiFont& font, bool redraw);
+// Puts a window or control at a place given at 96 DPI, in the pixels of the font's DPI.
+void placeAt(HWND hwnd, const DpiFont& font, Rect place, UINT flags);
+// A window's outer size at 96 DPI; empty when the system cannot say.
+Size outerSizeAt(HWND hwnd, const DpiFont& font);
+// The primary monitor at 96 DPI. Windows keeps its top-left corner at the desktop's origin, so
+// it is the whole screen that the screen metrics give, at the system DPI.
+Rect primaryScreen(const DpiFont& system);
+
+// A window that has moved to the font's DPI: its frame to the rectangle the system suggests (or,
+// without one, to its own place, scaled), then the font, drawn with the next paint.
+void rescaleWindow(HWND window, Rect place, const RECT* suggested, const DpiFont& font);
+// A control of that window: to its place, scaled, and the font, drawn at once. The edit box
+// measures its one line again (SWP_FRAMECHANGED) before it takes the font, as at creation.
+void rescaleControl(HWND control, Rect place, const DpiFont& font);
 
 } // namespace rt::win32

@@ -1,4 +1,4 @@
-#include "runtime/qt/qt_font.h"
+#include "runtime/qt/qt_font_config.h"
 
 #include <fontconfig/fontconfig.h>
 
