@@ -18,7 +18,12 @@ enum class Modifier : std::uint8_t { none, shift, control };
 // (按钮1, then 按钮2).
 enum class State : std::uint8_t { atStart, timing, paused };
 
-// Tab with a modifier, pressed again and again from 编辑框1 in the given state.
+// Tab with a modifier, pressed again and again from 编辑框1 in the given state. Wherever a press
+// brings the focus to 编辑框1, the readout is as selected as kReadoutSelectedByTab says: the run
+// time moves the focus itself, and its Tab is not a dialog's, which selects the whole text of the
+// edit box it enters.
+inline constexpr bool kReadoutSelectedByTab = false;
+
 struct TabCase {
     const char* name;
     State state;

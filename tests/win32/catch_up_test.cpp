@@ -1,7 +1,7 @@
-// The Windows back end's timer clock (the performance counter) through a stall, a sleep and a
-// clock jump, with the program's own window and handlers in this process: the ticks that fell due
-// meanwhile all come at the first wake-up after it, before any click that comes later, and the
-// readout is drawn once for the lot.
+// The Windows back end's timer clock (the performance counter) through a stall, a sleep, a
+// clock jump and months of uptime, with the program's own window and handlers in this process: the
+// ticks that fell due meanwhile all come at the first wake-up after it, before any click that comes
+// later, and the readout is drawn once for the lot.
 #include "in_process.h"
 #include "runtime/runtime.h"
 #include "runtime/testing.h"
@@ -123,6 +123,19 @@ TEST_F(CatchUp, APauseRightAfterASleepKeepsEveryTickThatFellDue) {
     click(按钮2); // before the timer's wake-up has come
     EXPECT_GE(shown(), 36'000 + before) << "the pause overtook the ticks that fell due before it";
     EXPECT_FALSE(IsWindowEnabled(control(按钮2)));
+}
+
+// A machine up for months when timing starts: the count goes on second by second from there.
+TEST_F(CatchUp, OnAMachineUpForMonthsTheCountGoesOnSecondBySecond) {
+    platform->shiftClockForTesting(std::chrono::days(200));
+    const auto clicked = std::chrono::steady_clock::now();
+    click(按钮1);
+    for (long long second = 1; second <= 2; ++second) {
+        EXPECT_TRUE(pumpUntil([&] { return shown() >= second; })) << "no tick came";
+        EXPECT_EQ(shown(), second) << "the count leapt";
+        EXPECT_GE(std::chrono::steady_clock::now() - clicked, std::chrono::seconds(second))
+            << "second " << second << " came early";
+    }
 }
 
 // A process that did not run for a while (stopped, or starved): no message is taken for three
