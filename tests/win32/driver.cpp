@@ -816,7 +816,10 @@ void tabOrderFromTheTable(const char* program) {
             click(app.start);
             waitUntil([&] { return !IsWindowEnabled(app.start); });
         }
-        if (c.state == rules::State::paused) {
+        if (c.state == rules::State::pausedShowingATime) {
+            waitForCount(app, 1);
+        }
+        if (rules::paused(c.state)) {
             click(app.pause);
             waitUntil([&] { return !IsWindowEnabled(app.pause); });
         }
