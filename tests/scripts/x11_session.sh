@@ -140,11 +140,7 @@ x11_who() {
 
 # The processes of this root that hold the socket with inode $1.
 x11_socket_holders() {
-    local fd
-    for fd in $(find /proc/[0-9]*/fd -lname "socket:\[$1\]" 2>/dev/null); do
-        fd=${fd#/proc/}
-        echo "${fd%%/*}"
-    done | sort -u | tr '\n' ' '
+    find /proc/[0-9]*/fd -lname "socket:\[$1\]" 2>/dev/null | cut -d/ -f3 | sort -u | tr '\n' ' '
 }
 
 # The server that display $1 reaches: what it says of itself.
