@@ -12,7 +12,7 @@ ClockTime timerClock() {
 #ifdef CLOCK_BOOTTIME
     timespec t{};
     if (clock_gettime(CLOCK_BOOTTIME, &t) == 0) {
-        return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+        return timeOfReading(t);
     }
 #endif
     return std::chrono::steady_clock::now().time_since_epoch();

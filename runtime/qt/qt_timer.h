@@ -14,10 +14,17 @@
 #include <QSocketNotifier>
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 
 namespace rt::qt {
+
+// The time a clock reading stands for: seconds and nanoseconds added as durations, each in
+// 64 bits, however long the machine has been up.
+constexpr ClockTime timeOfReading(const timespec& reading) {
+    return std::chrono::seconds(reading.tv_sec) + std::chrono::nanoseconds(reading.tv_nsec);
+}
 
 // CLOCK_BOOTTIME goes on counting while the machine is suspended; CLOCK_MONOTONIC, which
 // steady_clock and the toolkit's own timers read, stops. The wake-ups run on the same clock.

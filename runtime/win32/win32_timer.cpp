@@ -11,11 +11,7 @@ TimerClock::TimerClock() {
 ClockTime TimerClock::now() const {
     LARGE_INTEGER count{};
     QueryPerformanceCounter(&count);
-    const long long ticks = count.QuadPart;
-    const long long perSecond = frequency_.QuadPart;
-    // Split so that the product cannot overflow however long the machine has been up.
-    return ClockTime((ticks / perSecond) * 1'000'000'000LL +
-                     (ticks % perSecond) * 1'000'000'000LL / perSecond);
+    return timeOfCount(count.QuadPart, frequency_.QuadPart);
 }
 
 bool armWakeUp(HWND timerWindow, std::int64_t delayMs) {

@@ -15,6 +15,16 @@ namespace rt::win32 {
 
 inline constexpr UINT_PTR kTimerId = 1000;
 
+// The time a performance counter reading stands for, at perSecond counts a second. Whole seconds
+// and the rest are converted apart, so that no product leaves 64 bits however long the machine
+// has been up: count * 10^9 alone would after a quarter of an hour at 10 MHz, and after three
+// seconds at a processor's own rate. The rest times 10^9 fits for any rate below 9 GHz.
+constexpr ClockTime timeOfCount(std::int64_t count, std::int64_t perSecond) {
+    constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+    return ClockTime((count / perSecond) * kNsPerSecond +
+                     (count % perSecond) * kNsPerSecond / perSecond);
+}
+
 class TimerClock {
   public:
     TimerClock();

@@ -1,5 +1,6 @@
 // The keyboard on real widgets: keys reach the core before the widget and only the core moves
-// the focus; Space clicks a focused button; Enter and F1 do nothing.
+// the focus, selecting nothing of the readout it lands on; Space clicks a focused button; Enter and
+// F1 do nothing.
 #include "qt_fixture.h"
 
 #include "support/rule_states.h"
@@ -48,10 +49,12 @@ class TabOrder : public QtTest, public ::testing::WithParamInterface<rules::TabC
         clickOn(编辑框1);
         ASSERT_EQ(QApplication::focusWidget(), widgetOf(编辑框1));
         std::ostringstream expected, actual;
+        const auto* readout = qobject_cast<QLineEdit*>(widgetOf(编辑框1));
         for (const ComponentRef step : visits) {
             press(key, modifiers);
-            expected << nameOf(step) << " ";
-            actual << focusName() << " ";
+            expected << nameOf(step)
+                     << (step == 编辑框1 && rules::kReadoutSelectedByTab ? "+selected " : " ");
+            actual << focusName() << (readout->hasSelectedText() ? "+selected " : " ");
         }
         EXPECT_EQ(actual.str(), expected.str());
     }

@@ -12,6 +12,10 @@ declare -gA x11_place=()
 x11_patience=300
 x11_work=$(mktemp -d)
 
+# The X server this session started, and its display number, once it has one.
+x11_server_pid=""
+x11_display_number=""
+
 x11_stop() {
     local pid
     for pid in "${x11_pids[@]}"; do
@@ -20,6 +24,11 @@ x11_stop() {
     for pid in "${x11_pids[@]}"; do
         wait "$pid" 2>/dev/null || true
     done
+    # The server has ended once nothing listens for its display any more: the next session's
+    # server finds the number free, not half released.
+    if [ -n "$x11_display_number" ]; then
+        x11_wait_for 50 x11_released "$x11_display_number" || true
+    fi
     rm -rf "$x11_work"
 }
 trap x11_stop EXIT
@@ -78,12 +87,100 @@ x11_need() {
     done
 }
 
+# --- whose display it is ---------------------------------------------------------------------
+# A server started with -displayfd takes the first number whose sockets it can bind and makes no
+# lock file for it; a client reaches whichever server listens for the number, on the abstract
+# socket first, then on the file. The abstract sockets are the machine's (its network namespace),
+# not the root's, and a server started with a number of its own may lock one that a -displayfd
+# server already serves. So the display is handed on only once every socket that listens for it
+# is our server's, any lock file names our server, and it answers.
+
+# The pid in display $1's lock file, or nothing.
+x11_lock_owner() { tr -dc '0-9' 2>/dev/null <"/tmp/.X$1-lock" || true; }
+
+# Whether no server listens for display $1 any more.
+x11_released() { [ -z "$(x11_listeners "$1")" ]; }
+
+# The inodes of the sockets listening for display $1 (flag 00010000: accepting connections).
+x11_listeners() {
+    awk -v file="/tmp/.X11-unix/X$1" -v abstract="@/tmp/.X11-unix/X$1" \
+        '$4 == "00010000" && ($8 == file || $8 == abstract) { print $7 }' /proc/net/unix
+}
+
+# Whether process $1 holds the socket with inode $2.
+x11_holds_socket() {
+    find "/proc/$1/fd" -lname "socket:\[$2\]" 2>/dev/null | grep -q .
+}
+
+# The first socket listening for display $1 that server $2 does not hold, if any. A server that
+# runs as another user (a setuid wrapper) hides its descriptors: then every socket counts as its.
+x11_foreign_listener() {
+    local inode
+    [ -r "/proc/$2/fd" ] || return 0
+    for inode in $(x11_listeners "$1"); do
+        if ! x11_holds_socket "$2" "$inode"; then
+            echo "$inode"
+            return 0
+        fi
+    done
+}
+
+x11_only_ours() { [ -z "$(x11_foreign_listener "$1" "$2")" ]; }
+
+# "pid N (its command line)" for a process, for a failure's message.
+x11_who() {
+    local pid=$1 pids p
+    [ -n "$pid" ] || {
+        echo "no process"
+        return
+    }
+    for p in $pid; do
+        pids+="pid $p ($(ps -o args= -p "$p" 2>/dev/null || echo gone)) "
+    done
+    echo "$pids"
+}
+
+# The processes of this root that hold the socket with inode $1.
+x11_socket_holders() {
+    find /proc/[0-9]*/fd -lname "socket:\[$1\]" 2>/dev/null | cut -d/ -f3 | sort -u | tr '\n' ' '
+}
+
+# The server that display $1 reaches: what it says of itself.
+x11_reached() {
+    xdpyinfo -display ":$1" 2>&1 | grep -E 'vendor string|vendor release|dimensions|unable' |
+        tr -s ' ' | tr '\n' ';'
+}
+
+# Proves that display $1, named by our server $2 (called $3 in messages), is that server's own
+# and answers; fails, saying which server was reached, otherwise.
+x11_prove_display() {
+    local n=$1 pid=$2 what=$3 owner inode
+    kill -0 "$pid" 2>/dev/null || x11_fail "$what (pid $pid) ended after naming display :$n"
+    owner=$(x11_lock_owner "$n")
+    [ -z "$owner" ] || [ "$owner" == "$pid" ] ||
+        x11_fail "display :$n, named by $what (pid $pid), is locked by $(x11_who "$owner"); it reaches: $(x11_reached "$n")"
+    [ -n "$(x11_listeners "$n")" ] ||
+        x11_fail "nothing listens for display :$n, named by $what (pid $pid)"
+    # Another server that listens for the number too is one still going from before: a server
+    # binds the socket file anew and leaves the old one listening, unreachable. Wait for its end,
+    # so that nothing it does as it ends (it removes the socket file, ours now) comes after the
+    # proof that the display answers.
+    if ! x11_wait_for "$x11_patience" x11_only_ours "$n" "$pid"; then
+        inode=$(x11_foreign_listener "$n" "$pid")
+        x11_fail "display :$n, named by $what (pid $pid), is also served by $(x11_who "$(x11_socket_holders "$inode")")(another root's when none is named); it reaches: $(x11_reached "$n")"
+    fi
+    x11_wait_for "$x11_patience" xdpyinfo -display ":$n" ||
+        x11_fail "display :$n of $what (pid $pid) does not answer: $(x11_reached "$n")"
+    x11_server_pid=$pid
+    x11_display_number=$n
+}
+
 # A window manager with its stock settings, never the user's own, on $DISPLAY.
 x11_start_openbox() {
     XDG_CONFIG_HOME="$x11_work/config" openbox --sm-disable >"$x11_work/openbox.log" 2>&1 &
     x11_pids+=($!)
     x11_wait_for "$x11_patience" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        x11_fail "openbox did not start: $(cat "$x11_work/openbox.log")"
+        x11_fail "openbox did not start on $DISPLAY (our server: $(x11_who "$x11_server_pid"); the display's lock: $(x11_who "$(x11_lock_owner "$x11_display_number")"); it reaches: $(x11_reached "$x11_display_number")): $(cat "$x11_work/openbox.log")"
 }
 
 x11_start() {
@@ -92,10 +189,14 @@ x11_start() {
     # -displayfd: the server picks a free display and writes its number once it accepts clients.
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$x11_work/display" \
         2>"$x11_work/xvfb.log" &
-    x11_pids+=($!)
+    local pid=$!
+    x11_pids+=("$pid")
     x11_wait_for "$x11_patience" test -s "$x11_work/display" ||
         x11_fail "Xvfb did not start: $(cat "$x11_work/xvfb.log")"
-    export DISPLAY=":$(head -n1 "$x11_work/display")"
+    local n
+    n=$(head -n1 "$x11_work/display")
+    x11_prove_display "$n" "$pid" Xvfb
+    export DISPLAY=":$n"
     x11_start_openbox
 }
 
@@ -139,10 +240,14 @@ CONF
     Xorg -displayfd 3 -config "$x11_work/xorg.conf" -configdir "$x11_work/xorg.conf.d" \
         -logfile "$x11_work/xorg.log" -nolisten tcp -noreset -novtswitch -sharevts \
         3>"$x11_work/display" >"$x11_work/xorg.out" 2>&1 &
-    x11_pids+=($!)
+    local pid=$!
+    x11_pids+=("$pid")
     x11_wait_for "$x11_patience" test -s "$x11_work/display" ||
         x11_fail "Xorg did not start: $(tail -n 20 "$x11_work/xorg.out")"
-    export DISPLAY=":$(head -n1 "$x11_work/display")"
+    local n
+    n=$(head -n1 "$x11_work/display")
+    x11_prove_display "$n" "$pid" Xorg
+    export DISPLAY=":$n"
     xrandr --addmode DUMMY1 1920x1080 || x11_fail "no second output: $(xrandr 2>&1)"
     x11_start_openbox
 }

@@ -4,6 +4,7 @@
 
 #include "support/rule_tables.h"
 #include "timing/control.h"
+#include "timing/counter.h"
 
 namespace rules {
 
@@ -11,7 +12,10 @@ inline void bringAbout(State state) {
     if (state != State::atStart) {
         onStartClicked();
     }
-    if (state == State::paused) {
+    if (state == State::pausedShowingATime) {
+        onTick();
+    }
+    if (paused(state)) {
         onPauseClicked();
     }
 }

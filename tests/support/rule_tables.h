@@ -14,11 +14,19 @@ namespace rules {
 
 enum class Modifier : std::uint8_t { none, shift, control };
 
-// The state the keys are pressed in: as the window opens, timing (按钮1 clicked), or paused
-// (按钮1, then 按钮2).
-enum class State : std::uint8_t { atStart, timing, paused };
+// The state the keys are pressed in: as the window opens, timing (按钮1 clicked), paused (按钮1,
+// then 按钮2), or paused with a time shown (按钮1, the first tick, then 按钮2).
+enum class State : std::uint8_t { atStart, timing, paused, pausedShowingATime };
 
-// Tab with a modifier, pressed again and again from 编辑框1 in the given state.
+constexpr bool paused(State state) {
+    return state == State::paused || state == State::pausedShowingATime;
+}
+
+// Tab with a modifier, pressed again and again from 编辑框1 in the given state. After each press
+// the readout is as selected as kReadoutSelectedByTab says: the run time moves the focus itself,
+// and its Tab is not a dialog's, which selects the whole text of the edit box it enters.
+inline constexpr bool kReadoutSelectedByTab = false;
+
 struct TabCase {
     const char* name;
     State state;
@@ -34,6 +42,9 @@ inline const std::vector<TabCase> kTabOrder = {
     {"ShiftTabWhileRunning", State::timing, Modifier::shift, {按钮2, 编辑框1, 按钮2}},
     {"TabWhilePaused", State::paused, Modifier::none, {按钮1, 编辑框1, 按钮1}},
     {"ShiftTabWhilePaused", State::paused, Modifier::shift, {按钮1, 编辑框1, 按钮1}},
+    // A readout with text in it, which a Tab that selects would select.
+    {"TabOverATimeShown", State::pausedShowingATime, Modifier::none, {按钮1, 编辑框1, 按钮1}},
+    {"ShiftTabOverATimeShown", State::pausedShowingATime, Modifier::shift, {按钮1, 编辑框1, 按钮1}},
     {"CtrlTabIsNotTab", State::atStart, Modifier::control, {编辑框1, 编辑框1}},
     {"CtrlTabWhileRunningIsNotTab", State::timing, Modifier::control, {编辑框1, 编辑框1}},
 };

@@ -112,4 +112,18 @@ TEST_P(CatchUp, Rule) {
 INSTANTIATE_TEST_SUITE_P(Table, CatchUp, ::testing::ValuesIn(rules::kCatchUp),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A machine up for months when timing starts: the count goes on second by second from there.
+TEST_F(CatchUp, OnAMachineUpForMonthsTheCountGoesOnSecondBySecond) {
+    platform->shiftClockForTesting(std::chrono::days(200));
+    const auto clicked = std::chrono::steady_clock::now();
+    click(按钮1);
+    for (long long second = 1; second <= 2; ++second) {
+        EXPECT_TRUE(pumpUntil([&] { return readout::seconds(readout()) >= second; }))
+            << "no tick came";
+        EXPECT_EQ(readout::seconds(readout()), second) << "the count leapt";
+        EXPECT_GE(std::chrono::steady_clock::now() - clicked, std::chrono::seconds(second))
+            << "second " << second << " came early";
+    }
+}
+
 } // namespace

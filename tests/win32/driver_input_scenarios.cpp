@@ -34,7 +34,8 @@ HWND controlOf(const App& app, ComponentRef component) {
     return component == 按钮1 ? app.start : component == 按钮2 ? app.pause : app.edit;
 }
 
-// The Tab rules of the shared table, each case in a window of its own: the state brought about by
+// The Tab rules of the shared table (the focus, and the readout not selected after each press),
+// each case in a window of its own: the state brought about by
 // clicks on the buttons, the focus put in the edit box by a click, then the key again and again.
 // Where a case expects the focus to stay, a plain Tab follows and must go where Tab goes from the
 // edit box in that state: the keys are taken in order, so the case's own presses were handled.
@@ -55,7 +56,10 @@ void tabOrderFromTheTable(const char* program) {
             click(app.start);
             waitUntil([&] { return !IsWindowEnabled(app.start); });
         }
-        if (c.state == rules::State::paused) {
+        if (c.state == rules::State::pausedShowingATime) {
+            waitForCount(app, 1);
+        }
+        if (rules::paused(c.state)) {
             click(app.pause);
             waitUntil([&] { return !IsWindowEnabled(app.pause); });
         }
@@ -76,6 +80,9 @@ void tabOrderFromTheTable(const char* program) {
             waitUntil([&] { return app.focus() == want; });
             expected += ", " + focusName(app, want);
             actual += ", " + focusName(app, app.focus());
+            const auto sel = static_cast<DWORD>(SendMessageW(app.edit, EM_GETSEL, 0, 0));
+            expected += step == 编辑框1 && rules::kReadoutSelectedByTab ? " (selected)" : "";
+            actual += LOWORD(sel) != HIWORD(sel) ? " (selected)" : "";
         }
         const ComponentRef* next = firstStopAfterTheEditBox(c.state);
         if (c.focusAfterEachPress.back() == 编辑框1 && next != nullptr) {
