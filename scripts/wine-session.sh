@@ -175,11 +175,12 @@ start)
   fi
   rm -f "$session/display" "$session/xvfb.pid"
   # A display number well away from the usual ones, tried until one is free. Xvfb is detached
-  # from our output, so that CTest does not wait for it to end.
+  # from our output, so that CTest does not wait for it to end. -noreset: it would otherwise reset
+  # itself whenever its last client goes, and turn away a client that comes during the reset.
   for _ in $(seq 20); do
     n=$((200 + RANDOM % 700))
     [ -e "/tmp/.X$n-lock" ] && continue
-    setsid Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp 9>&- \
+    setsid Xvfb ":$n" -noreset -screen 0 1920x1080x24 -nolisten tcp 9>&- \
       </dev/null >"$session/xvfb.log" 2>&1 &
     pid=$!
     for _ in $(seq 100); do

@@ -187,7 +187,10 @@ x11_start() {
     local screen=$1
     x11_need Xvfb openbox xprop xwininfo xdotool
     # -displayfd: the server picks a free display and writes its number once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$x11_work/display" \
+    # -noreset: without it the server resets itself each time its last client goes (the check
+    # below is one), and a client that connects during the reset, the window manager say, is
+    # turned away: "Failed to open the display".
+    Xvfb -displayfd 3 -noreset -screen 0 "${screen}x24" -nolisten tcp 3>"$x11_work/display" \
         2>"$x11_work/xvfb.log" &
     local pid=$!
     x11_pids+=("$pid")
