@@ -8,9 +8,11 @@
 # that need no display run during the build (--nocheck leaves them out). With --arch arm64: the
 # .deb cross-built for arm64 with the cross and nocheck build profiles (scripts/install-arm64-deps.sh
 # installs what that needs). The packages come out in OUTDIR, build/deb-ARCH unless given:
-# velmora_VERSION_ARCH.deb (and the -dbgsym package of its debugging symbols), .changes and
-# .buildinfo, and for the native build the source package (.dsc, .tar.xz). The copy of the tree
-# built from is OUTDIR/velmora-VERSION; a second run starts it afresh.
+# velmora_VERSION_ARCH.deb (VERSION is debian/changelog's, release and Debian revision: 1.0.0-1)
+# and the -dbgsym package of its debugging symbols, .changes and .buildinfo, and for the native
+# build the source package (.dsc, .debian.tar.xz, and the release's own tarball
+# velmora_UPSTREAM.orig.tar.xz, which this script makes from the same copy less debian/). The copy
+# of the tree built from is OUTDIR/velmora-UPSTREAM; a second run starts it afresh.
 #
 # lintian then reviews what was built (source and binary) and any error or warning fails the run.
 set -euo pipefail
@@ -32,11 +34,12 @@ out=${out:-$repo/build/deb-$arch}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 version=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)
-src=$out/velmora-$version
+upstream=${version%-*}
+src=$out/velmora-$upstream
 
 # A clean copy: the files git knows of, or would add (not ignored), as they are in the tree now;
 # without git (an unpacked tarball, a machine without it), the tree less its build outputs.
-rm -rf "$src" "$out"/velmora_"$version"* "$out"/velmora-dbgsym_"$version"*
+rm -rf "$src" "$out"/velmora_"$upstream"[-.]* "$out"/velmora-dbgsym_"$version"*
 mkdir -p "$src"
 if command -v git >/dev/null && git -C "$repo" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     (cd "$repo" && git ls-files -z --cached --others --exclude-standard |
@@ -47,6 +50,13 @@ else
         --exclude=./debian/.debhelper --exclude=./debian/velmora --exclude=./debian/tmp . |
         tar -x -C "$src" -f -
 fi
+
+# The release's tarball: the copy less debian/, its files in name order with one owner and no time
+# later than the release's, so that it is the same bytes wherever it is made.
+epoch=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Timestamp)
+tar -C "$out" -c --sort=name --owner=0 --group=0 --numeric-owner --format=gnu \
+    --mtime="@$epoch" --clamp-mtime --exclude="velmora-$upstream/debian" "velmora-$upstream" |
+    xz -6 -T1 >"$out/velmora_$upstream.orig.tar.xz"
 
 options=(-us -uc)
 if [ "$arch" != "$native" ]; then
