@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# What Debian's archive does with the package, in a fresh root of a Debian release:
+#
+#   scripts/archive-check.sh 12|13|sid [--arch arm64] [--no-reprotest] [COMMIT]
+#
+#  1. the source package of COMMIT (HEAD unless given) is made here (scripts/build-deb.sh --source);
+#  2. a fresh root of the release (mmdebstrap's buildd variant: the essential set, apt and
+#     build-essential, from the archive this machine's apt uses) gets the Build-Depends and nothing
+#     else (`apt-get build-dep` of the .dsc), and an ordinary user builds the package there with
+#     dpkg-buildpackage, its build-time tests running (with --arch arm64: the cross build, with
+#     crossbuild-essential-arm64 and the arm64 Build-Depends of the cross and nocheck profiles);
+#  3. lintian of that release reviews what was built, at the pedantic level: an error or a warning
+#     fails the run, and every tag is shown;
+#  4. autopkgtest runs debian/tests/ on the built .deb with its own runner, in the root itself
+#     (the null back end, which installs the tests' dependencies there);
+#  5. reprotest builds the package twice with every variation it knows and compares the .deb files
+#     (--no-reprotest leaves this out).
+# Steps 4 and 5 are the native build's only.
+#
+# Every step's log is under build/archive-RELEASE[-arm64]/, with what was built (results/), and the
+# script says where as it goes. The root's first state (the buildd variant) is kept as a tarball
+# under $VELMORA_DEBIAN_CACHE (/var/cache/velmora-debian) for a week, like scripts/test-in-debian.sh
+# keeps its minimal system; the root is made anew from it on every run and left in place after it.
+# Needs root, or sudo.
+set -Eeuo pipefail
+trap 'echo "archive-check.sh: failed at line $LINENO (exit $?)" >&2' ERR
+
+usage() {
+    echo "usage: scripts/archive-check.sh 12|13|sid [--arch arm64] [--no-reprotest] [COMMIT]" >&2
+    exit 2
+}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/debian-root.sh
+source "$here/debian-root.sh"
+[ $# -ge 1 ] || usage
+release=$1
+shift
+debian_release "$release" || usage
+arch="" reprotest=yes commit=HEAD
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --arch) arch=${2:-}; [ "$arch" == arm64 ] || usage; shift ;;
+    --no-reprotest) reprotest=no ;;
+    -*) usage ;;
+    *) commit=$1 ;;
+    esac
+    shift
+done
+if [ "$(id -u)" -ne 0 ]; then
+    again=("$release" "$commit")
+    [ -z "$arch" ] || again+=(--arch "$arch")
+    [ "$reprotest" == yes ] || again+=(--no-reprotest)
+    exec sudo -E bash "$0" "${again[@]}"
+fi
+for tool in mmdebstrap unshare chroot git tar sha256sum dpkg-source; do
+    command -v "$tool" >/dev/null ||
+        { echo "archive-check.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+
+repo=$(cd "$here/.." && pwd)
+rev=$(git -C "$repo" rev-parse --verify "$commit^{commit}")
+logs="$repo/build/archive-$release${arch:+-$arch}"
+cache=${VELMORA_DEBIAN_CACHE:-/var/cache/velmora-debian}
+base="$cache/$codename-buildd.tar"
+root="$cache/$codename-archive-root"
+archives="$cache/$codename-apt-archives"
+rm -rf "$logs"
+mkdir -p "$logs/results" "$cache" "$archives/partial"
+mirror=$(debian_mirror)
+
+started=$SECONDS
+step() { echo "archive-check.sh: [$((SECONDS - started)) s] $*"; }
+# run_step NAME COMMAND...: COMMAND in the root (a bash script on standard input), its output in
+# build/archive-*/NAME.log; a failure shows the log's end and stops the run.
+run_step() {
+    local name=$1 log="$logs/$1.log" status=0
+    shift
+    debian_in_root "$root" "$archives" "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        tail -n 60 "$log" >&2
+        step "$name FAILED (exit $status); log: $log"
+        exit "$status"
+    fi
+}
+
+# --- 1. the source package ----------------------------------------------------------------------
+src=$(mktemp -d)
+trap 'rm -rf "$src"' EXIT
+git -C "$repo" archive --prefix=tree/ "$rev" | tar -x -C "$src"
+bash "$src/tree/scripts/build-deb.sh" --source --no-lintian "$src/out" >"$logs/source.log" 2>&1 ||
+    { cat "$logs/source.log" >&2; exit 1; }
+dsc=$(cd "$src/out" && ls velmora_*.dsc)
+version=${dsc#velmora_}
+version=${version%.dsc}
+step "source package $dsc of commit ${rev:0:12}"
+
+# --- 2. a fresh root, the Build-Depends, the build -----------------------------------------------
+aptopt=$(debian_apt_options)
+if debian_kept "$base"; then
+    step "Debian $release ($codename): the kept buildd root is whole, made $(date -r "$base" '+%F %R')"
+else
+    step "Debian $release ($codename): making the buildd root from $mirror (log: $logs/mmdebstrap.log)"
+    rm -f "$base" "$base.sha256"
+    nice -n 19 ionice -c3 mmdebstrap --variant=buildd --mode=root --format=tar ${aptopt:+--aptopt="$aptopt"} \
+        "$codename" "$base.new" "$mirror" >"$logs/mmdebstrap.log" 2>&1 ||
+        { tail -n 30 "$logs/mmdebstrap.log" >&2; rm -f "$base.new"; exit 1; }
+    debian_keep "$base"
+fi
+rm -rf "$root"
+mkdir -p "$root"
+tar -C "$root" -xf "$base"
+cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+chmod +x "$root/usr/sbin/policy-rc.d"
+mkdir -p "$root/build"
+cp "$src/out"/velmora_* "$root/build/"
+step "fresh root of Debian $(cat "$root/etc/debian_version") at $root"
+
+profiles="" build_options=(-us -uc)
+if [ -n "$arch" ]; then
+    profiles=cross,nocheck
+    build_options+=(-b -a "$arch" "-P$profiles")
+fi
+run_step build-depends bash -s "$dsc" "$arch" "$profiles" <<'IN_ROOT'
+set -euo pipefail
+dsc=$1 arch=$2 profiles=$3
+export DEBIAN_FRONTEND=noninteractive
+before=$(dpkg-query -W | wc -l)
+if [ -n "$arch" ]; then
+    dpkg --add-architecture "$arch"
+fi
+apt-get update -q
+if [ -n "$arch" ]; then
+    apt-get install -y -q --no-install-recommends "crossbuild-essential-$arch"
+    apt-get build-dep -y -q -a "$arch" -P "$profiles" "/build/$dsc"
+else
+    apt-get build-dep -y -q "/build/$dsc"
+fi
+echo "installed: $before packages before, $(dpkg-query -W | wc -l) with the Build-Depends"
+useradd --create-home builder
+chown -R builder: /build
+IN_ROOT
+step "Build-Depends installed: $(tail -n1 "$logs/build-depends.log")"
+
+step "building as an ordinary user: dpkg-buildpackage ${build_options[*]} (log: $logs/build.log)"
+run_step build nice -n 19 runuser -u builder -- bash -c '
+    set -euo pipefail
+    cd /build && dpkg-source -x "$1" velmora && cd velmora && shift && dpkg-buildpackage "$@"
+    ' bash "$dsc" "${build_options[@]}"
+grep -E '^\[  (PASSED|FAILED)  \]|tests? ran\.' "$logs/build.log" | sed 's/^/    /' || true
+cp "$root"/build/velmora*_* "$logs/results/"
+step "built: $(cd "$logs/results" && ls ./*.deb | tr '\n' ' ')"
+
+# --- 3. lintian ---------------------------------------------------------------------------------
+changes=velmora_${version}_${arch:-$(dpkg --print-architecture)}.changes
+[ -z "$arch" ] || changes=velmora_${version}_$arch.changes
+[ -f "$root/build/$changes" ] || { step "no $changes was made"; exit 1; }
+run_step lintian bash -s "$changes" <<'IN_ROOT'
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -q --no-install-recommends lintian >/dev/null
+echo "lintian $(lintian --version | awk '{print $2}') --pedantic on $1:"
+status=0
+runuser -u builder -- lintian --pedantic --display-info --fail-on error,warning "/build/$1" || status=$?
+echo "lintian exit $status"
+exit "$status"
+IN_ROOT
+sed 's/^/    /' "$logs/lintian.log" | grep -v '^    lintian exit'
+step "lintian: no error, no warning"
+
+if [ -n "$arch" ]; then
+    step "Debian $release: the $arch cross build and its review passed; logs under $logs"
+    exit 0
+fi
+
+# --- 4. autopkgtest -----------------------------------------------------------------------------
+run_step autopkgtest bash -s "$dsc" "$version" <<'IN_ROOT'
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -q --no-install-recommends autopkgtest >/dev/null
+cd /build
+# The tests' own dependencies come from the archive; the package under test is the one just built.
+autopkgtest --output-dir /build/autopkgtest --timeout-test=600 \
+    ./velmora_"$2"_*.deb "./$1" -- null
+IN_ROOT
+step "autopkgtest (log: $logs/autopkgtest.log):"
+sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$logs/autopkgtest.log" | sed 's/^/    /'
+
+# --- 5. reprotest -------------------------------------------------------------------------------
+if [ "$reprotest" == no ]; then
+    step "Debian $release: passed without reprotest; logs under $logs"
+    exit 0
+fi
+step "reprotest: two builds, every variation (log: $logs/reprotest.log)"
+run_step reprotest nice -n 19 bash -s "$dsc" <<'IN_ROOT'
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -q --no-install-recommends reprotest disorderfs faketime \
+    locales-all diffoscope-minimal >/dev/null
+# A second user and group for the user_group variation.
+useradd --create-home builder2
+rm -rf /build/reprotest && mkdir -p /build/reprotest && cd /build/reprotest
+dpkg-source -x "/build/$1" velmora >/dev/null
+cd velmora
+# The suites that run at build time leave nothing in a .deb: the two builds leave them out.
+reprotest --verbosity 1 --min-cpus 2 \
+    --variations=+all --vary=user_group.available+=builder2:builder2 \
+    --store-dir=/build/reprotest/out \
+    'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b -Pnocheck' '../*.deb' -- null
+IN_ROOT
+grep -E 'Reproduction successful|Reproduction failed|WARNING|warning:|No differences' "$logs/reprotest.log" |
+    sort -u | sed 's/^/    /'
+step "Debian $release: every step passed; logs under $logs"
