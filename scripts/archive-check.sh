@@ -106,12 +106,7 @@ else
         { tail -n 30 "$logs/mmdebstrap.log" >&2; rm -f "$base.new"; exit 1; }
     debian_keep "$base"
 fi
-rm -rf "$root"
-mkdir -p "$root"
-tar -C "$root" -xf "$base"
-cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod +x "$root/usr/sbin/policy-rc.d"
+debian_fresh_root "$root" "$base"
 mkdir -p "$root/build"
 cp "$src/out"/velmora_* "$root/build/"
 step "fresh root of Debian $(cat "$root/etc/debian_version") at $root"
