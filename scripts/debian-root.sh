@@ -43,21 +43,21 @@ debian_apt_options() {
 debian_in_root() {
     local root=$1 archives=$2
     shift 2
-    unshare --pid --fork --mount --propagation private -- bash -s "$root" "$archives" "${CI:-}" \
-        "$@" <<'NAMESPACE'
-set -euo pipefail
-root=$1 archives=$2 ci=$3
-shift 3
-mount -t proc proc "$root/proc"
-mount -t sysfs -o ro sysfs "$root/sys"
-mount --rbind /dev "$root/dev"
-mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-mount --bind "$archives" "$root/var/cache/apt/archives"
-exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI="$ci" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    "$@"
-NAMESPACE
+    # The namespace's own steps are an argument, so that COMMAND keeps the standard input.
+    # shellcheck disable=SC2016
+    unshare --pid --fork --mount --propagation private -- bash -c '
+        set -euo pipefail
+        root=$1 archives=$2 ci=$3
+        shift 3
+        mount -t proc proc "$root/proc"
+        mount -t sysfs -o ro sysfs "$root/sys"
+        mount --rbind /dev "$root/dev"
+        mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
+        mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+        mount --bind "$archives" "$root/var/cache/apt/archives"
+        exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI="$ci" \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+        ' bash "$root" "$archives" "${CI:-}" "$@"
 }
 
 # debian_kept TARBALL: whether a kept tarball of a root is whole (its checksum is right) and made

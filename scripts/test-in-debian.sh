@@ -102,7 +102,7 @@ log="$logs/run.log"
 step "running '${command[*]}' there (log: $log)"
 status=0
 debian_in_root "$root" "$archives" bash -c 'cd /root/velmora && exec "$@"' bash "${command[@]}" \
-    >"$log" 2>&1 || status=$?
+    </dev/null >"$log" 2>&1 || status=$?
 
 # What the test runs concluded, and the last lines said.
 grep -E '^(100% tests passed|[0-9]+% tests passed)|^Total Test time|[0-9]+ passed, [0-9]+ failed' "$log" || true
