@@ -144,7 +144,7 @@ run_step build nice -n 19 runuser -u builder -- bash -c '
     ' bash "$dsc" "${build_options[@]}"
 grep -E '^\[  (PASSED|FAILED)  \]|tests? ran\.' "$logs/build.log" | sed 's/^/    /' || true
 cp "$root"/build/velmora*_* "$logs/results/"
-step "built: $(cd "$logs/results" && ls ./*.deb | tr '\n' ' ')"
+step "built: $(cd "$logs/results" && ls -- *.deb | tr '\n' ' ')"
 
 # --- 3. lintian ---------------------------------------------------------------------------------
 changes=velmora_${version}_${arch:-$(dpkg --print-architecture)}.changes
@@ -156,7 +156,7 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q --no-install-recommends lintian >/dev/null
 echo "lintian $(lintian --version | awk '{print $2}') --pedantic on $1:"
 status=0
-runuser -u builder -- lintian --pedantic --display-info --fail-on error,warning "/build/$1" || status=$?
+runuser -u builder -- lintian --pedantic --display-info --show-overrides --fail-on error,warning "/build/$1" || status=$?
 echo "lintian exit $status"
 exit "$status"
 IN_ROOT
@@ -179,7 +179,8 @@ autopkgtest --output-dir /build/autopkgtest --timeout-test=600 \
     ./velmora_"$2"_*.deb "./$1" -- null
 IN_ROOT
 step "autopkgtest (log: $logs/autopkgtest.log):"
-sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary/,$p' "$logs/autopkgtest.log" | sed 's/^/    /'
+# Each test's verdict: its name, PASS, FAIL, SKIP or FLAKY (the log's summary repeats them).
+grep -E '^[a-z0-9.+-]+ +(PASS|FAIL|SKIP|FLAKY)' "$logs/autopkgtest.log" | sort -u | sed 's/^/    /'
 
 # --- 5. reprotest -------------------------------------------------------------------------------
 if [ "$reprotest" == no ]; then
