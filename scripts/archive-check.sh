@@ -111,10 +111,11 @@ mkdir -p "$root/build"
 cp "$src/out"/velmora_* "$root/build/"
 step "fresh root of Debian $(cat "$root/etc/debian_version") at $root"
 
-profiles="" build_options=(-us -uc)
+profiles="" build_options=(-us -uc) build_env=()
 if [ -n "$arch" ]; then
     profiles=cross,nocheck
     build_options+=(-b -a "$arch" "-P$profiles")
+    build_env=(DEB_BUILD_OPTIONS=nocheck)
 fi
 run_step build-depends bash -s "$dsc" "$arch" "$profiles" <<'IN_ROOT'
 set -euo pipefail
@@ -138,7 +139,7 @@ IN_ROOT
 step "Build-Depends installed: $(tail -n1 "$logs/build-depends.log")"
 
 step "building as an ordinary user: dpkg-buildpackage ${build_options[*]} (log: $logs/build.log)"
-run_step build nice -n 19 runuser -u builder -- bash -c '
+run_step build nice -n 19 runuser -u builder -- env "${build_env[@]}" bash -c '
     set -euo pipefail
     cd /build && dpkg-source -x "$1" velmora && cd velmora && shift && dpkg-buildpackage "$@"
     ' bash "$dsc" "${build_options[@]}"
