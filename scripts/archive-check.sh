@@ -60,12 +60,11 @@ done
 repo=$(cd "$here/.." && pwd)
 rev=$(git -C "$repo" rev-parse --verify "$commit^{commit}")
 logs="$repo/build/archive-$release${arch:+-$arch}"
-cache=${VELMORA_DEBIAN_CACHE:-/var/cache/velmora-debian}
+debian_cache
 base="$cache/$codename-buildd.tar"
 root="$cache/$codename-archive-root"
-archives="$cache/$codename-apt-archives"
 rm -rf "$logs"
-mkdir -p "$logs/results" "$cache" "$archives/partial"
+mkdir -p "$logs/results"
 mirror=$(debian_mirror)
 
 started=$SECONDS

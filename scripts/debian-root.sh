@@ -86,3 +86,11 @@ debian_fresh_root() {
     printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
     chmod +x "$root/usr/sbin/policy-rc.d"
 }
+
+# debian_cache: sets cache, the folder of the kept roots ($VELMORA_DEBIAN_CACHE, or
+# /var/cache/velmora-debian), and archives, where apt's downloads for $codename are kept there.
+debian_cache() {
+    cache=${VELMORA_DEBIAN_CACHE:-/var/cache/velmora-debian}
+    archives="$cache/$codename-apt-archives"
+    mkdir -p "$cache" "$archives/partial"
+}

@@ -53,11 +53,10 @@ fi
 repo=$(cd "$(dirname "$0")/.." && pwd)
 rev=$(git -C "$repo" rev-parse --verify "$commit^{commit}")
 logs="$repo/build/debian-$release"
-cache=${VELMORA_DEBIAN_CACHE:-/var/cache/velmora-debian}
+debian_cache
 base="$cache/$codename-minbase.tar"
 root="$cache/$codename-root"
-archives="$cache/$codename-apt-archives"
-mkdir -p "$logs" "$cache" "$archives/partial"
+mkdir -p "$logs"
 rm -f "$logs"/*.log
 
 step() { echo "test-in-debian.sh: $*"; }
