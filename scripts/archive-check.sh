@@ -57,12 +57,7 @@ for tool in mmdebstrap unshare chroot git tar sha256sum dpkg-source; do
         { echo "archive-check.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 
-repo=$(cd "$here/.." && pwd)
-rev=$(git -C "$repo" rev-parse --verify "$commit^{commit}")
-logs="$repo/build/archive-$release${arch:+-$arch}"
-debian_cache
-base="$cache/$codename-buildd.tar"
-root="$cache/$codename-archive-root"
+debian_paths "$commit" "archive-$release${arch:+-$arch}" buildd
 rm -rf "$logs"
 mkdir -p "$logs/results"
 mirror=$(debian_mirror)

@@ -87,10 +87,17 @@ debian_fresh_root() {
     chmod +x "$root/usr/sbin/policy-rc.d"
 }
 
-# debian_cache: sets cache, the folder of the kept roots ($VELMORA_DEBIAN_CACHE, or
-# /var/cache/velmora-debian), and archives, where apt's downloads for $codename are kept there.
-debian_cache() {
+# debian_paths COMMIT LOGS KIND: sets repo (this tree), rev (COMMIT's hash), logs
+# (build/LOGS), cache (the folder of the kept roots: $VELMORA_DEBIAN_CACHE, or
+# /var/cache/velmora-debian), archives (apt's downloads for $codename kept there), base (the kept
+# tarball of a KIND root) and root (the folder the fresh root is made in).
+debian_paths() {
+    repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    rev=$(git -C "$repo" rev-parse --verify "$1^{commit}")
+    logs="$repo/build/$2"
     cache=${VELMORA_DEBIAN_CACHE:-/var/cache/velmora-debian}
     archives="$cache/$codename-apt-archives"
+    base="$cache/$codename-$3.tar"
+    root="$cache/$codename-$3-root"
     mkdir -p "$cache" "$archives/partial"
 }

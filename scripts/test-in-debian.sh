@@ -50,12 +50,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo -E bash "$0" "$release" "$commit" -- "${command[@]}"
 fi
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-rev=$(git -C "$repo" rev-parse --verify "$commit^{commit}")
-logs="$repo/build/debian-$release"
-debian_cache
-base="$cache/$codename-minbase.tar"
-root="$cache/$codename-root"
+debian_paths "$commit" "debian-$release" minbase
 mkdir -p "$logs"
 rm -f "$logs"/*.log
 
