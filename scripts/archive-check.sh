@@ -186,16 +186,17 @@ step "reprotest: two builds, every variation (log: $logs/reprotest.log)"
 run_step reprotest nice -n 19 bash -s "$dsc" <<'IN_ROOT'
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q --no-install-recommends reprotest disorderfs faketime \
+apt-get install -y -q --no-install-recommends reprotest disorderfs faketime sudo \
     locales-all diffoscope-minimal >/dev/null
-# A second user and group for the user_group variation.
-useradd --create-home builder2
+# A second user and group for the user_group variation, which builds through sudo; so does the
+# domain_host variation then, for a name of its own.
+id builder2 >/dev/null 2>&1 || useradd --create-home builder2
 rm -rf /build/reprotest && mkdir -p /build/reprotest && cd /build/reprotest
 dpkg-source -x "/build/$1" velmora >/dev/null
 cd velmora
 # The suites that run at build time leave nothing in a .deb: the two builds leave them out.
-reprotest --verbosity 1 --min-cpus 2 \
-    --variations=+all --vary=user_group.available+=builder2:builder2 \
+reprotest --verbosity 1 \
+    --variations=+all --vary=user_group.available+=builder2:builder2 --vary=domain_host.use_sudo=1 \
     --store-dir=/build/reprotest/out \
     'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b -Pnocheck' '../*.deb' -- null
 IN_ROOT
