@@ -191,14 +191,18 @@ apt-get install -y -q --no-install-recommends reprotest disorderfs faketime sudo
 # A second user and group for the user_group variation, which builds through sudo; so does the
 # domain_host variation then, for a name of its own.
 id builder2 >/dev/null 2>&1 || useradd --create-home builder2
-rm -rf /build/reprotest && mkdir -p /build/reprotest && cd /build/reprotest
-dpkg-source -x "/build/$1" velmora >/dev/null
-cd velmora
+# fusermount, which ends the file-order variation's mount, reads the mounts there.
+[ -e /etc/mtab ] || ln -s ../proc/self/mounts /etc/mtab
+# The tree reprotest copies, varies and hands to the other user holds the source package, and the
+# build unpacks it and leaves the .deb files there: nothing is written outside it.
+rm -rf /build/reprotest && mkdir -p /build/reprotest/source && cd /build/reprotest/source
+cp /build/velmora_* . && rm -f ./*.deb ./*.changes ./*.buildinfo
 # The suites that run at build time leave nothing in a .deb: the two builds leave them out.
 reprotest --verbosity 1 \
     --variations=+all --vary=user_group.available+=builder2:builder2 --vary=domain_host.use_sudo=1 \
     --store-dir=/build/reprotest/out \
-    'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b -Pnocheck' '../*.deb' -- null
+    "dpkg-source -x $1 velmora && cd velmora && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b -Pnocheck" \
+    '*.deb' -- null
 IN_ROOT
 grep -E 'Reproduction successful|Reproduction failed|WARNING|warning:|No differences' "$logs/reprotest.log" |
     sort -u | sed 's/^/    /'

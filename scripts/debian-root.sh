@@ -76,13 +76,14 @@ debian_keep() {
 }
 
 # debian_fresh_root ROOT TARBALL: ROOT made anew from the kept TARBALL, with this machine's name
-# servers; no service is started by a package's installation (nothing there runs an init system).
+# servers and host names; no service is started by a package's installation (nothing there runs an init system).
 debian_fresh_root() {
     local root=$1 tarball=$2
     rm -rf "$root"
     mkdir -p "$root"
     tar -C "$root" -xf "$tarball"
     cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+    cp /etc/hosts "$root/etc/hosts" 2>/dev/null || true
     printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
     chmod +x "$root/usr/sbin/policy-rc.d"
 }
