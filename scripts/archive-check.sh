@@ -150,12 +150,15 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q --no-install-recommends lintian >/dev/null
 echo "lintian $(lintian --version | awk '{print $2}') --pedantic on $1:"
-status=0
-runuser -u builder -- lintian --pedantic --display-info --show-overrides --fail-on error,warning "/build/$1" || status=$?
-echo "lintian exit $status"
-exit "$status"
+# Overridden tags are shown too (O:); the verdict is read from the tags themselves, since Debian
+# 12's lintian counts a shown override as its tag for --fail-on.
+runuser -u builder -- lintian --pedantic --display-info --show-overrides "/build/$1" | tee /tmp/tags
+if grep -qE '^[EW]: ' /tmp/tags; then
+    echo "lintian found errors or warnings"
+    exit 1
+fi
 IN_ROOT
-sed 's/^/    /' "$logs/lintian.log" | grep -v '^    lintian exit'
+sed 's/^/    /' "$logs/lintian.log"
 step "lintian: no error, no warning"
 
 if [ -n "$arch" ]; then
