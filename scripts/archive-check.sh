@@ -185,14 +185,19 @@ if [ "$reprotest" == no ]; then
     step "Debian $release: passed without reprotest; logs under $logs"
     exit 0
 fi
-step "reprotest: two builds, every variation (log: $logs/reprotest.log)"
-run_step reprotest nice -n 19 bash -s "$dsc" <<'IN_ROOT'
+# Every variation reprotest has, but on Debian 12 the host and domain name: its reprotest varies
+# them through `sudo -h localhost`, which its sudo refuses ("a remote host may only be specified
+# when listing privileges"), and without sudo it cannot vary them beside the user and group.
+vary=(--vary=domain_host.use_sudo=1)
+[ "$codename" != bookworm ] || vary=(--vary=-domain_host)
+step "reprotest: two builds, variations +all ${vary[*]} (log: $logs/reprotest.log)"
+run_step reprotest nice -n 19 bash -s "$dsc" "${vary[@]}" <<'IN_ROOT'
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q --no-install-recommends reprotest disorderfs faketime sudo \
     locales-all diffoscope-minimal >/dev/null
 # A second user and group for the user_group variation, which builds through sudo; so does the
-# domain_host variation then, for a name of its own.
+# domain_host variation then, for a name of its own (where it can).
 id builder2 >/dev/null 2>&1 || useradd --create-home builder2
 # fusermount, which ends the file-order variation's mount, reads the mounts there.
 [ -e /etc/mtab ] || ln -s ../proc/self/mounts /etc/mtab
@@ -202,7 +207,7 @@ rm -rf /build/reprotest && mkdir -p /build/reprotest/source && cd /build/reprote
 cp /build/velmora_* . && rm -f ./*.deb ./*.changes ./*.buildinfo
 # The suites that run at build time leave nothing in a .deb: the two builds leave them out.
 reprotest --verbosity 1 \
-    --variations=+all --vary=user_group.available+=builder2:builder2 --vary=domain_host.use_sudo=1 \
+    --variations=+all --vary=user_group.available+=builder2:builder2 "${@:2}" \
     --store-dir=/build/reprotest/out \
     "dpkg-source -x $1 velmora && cd velmora && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b -Pnocheck" \
     '*.deb' -- null
