@@ -185,11 +185,12 @@ if [ "$reprotest" == no ]; then
     step "Debian $release: passed without reprotest; logs under $logs"
     exit 0
 fi
-# Every variation reprotest has, but on Debian 12 the host and domain name: its reprotest varies
-# them through `sudo -h localhost`, which its sudo refuses ("a remote host may only be specified
-# when listing privileges"), and without sudo it cannot vary them beside the user and group.
-vary=(--vary=domain_host.use_sudo=1)
-[ "$codename" != bookworm ] || vary=(--vary=-domain_host)
+# Every variation reprotest has; the user and group (another user builds, through sudo, and so
+# the host and domain name are varied through sudo too) but on Debian 12, whose reprotest calls
+# `sudo -h localhost`, which its sudo refuses ("a remote host may only be specified when listing
+# privileges").
+vary=(--vary=user_group.available+=builder2:builder2 --vary=domain_host.use_sudo=1)
+[ "$codename" != bookworm ] || vary=(--vary=-user_group)
 step "reprotest: two builds, variations +all ${vary[*]} (log: $logs/reprotest.log)"
 run_step reprotest nice -n 19 bash -s "$dsc" "${vary[@]}" <<'IN_ROOT'
 set -euo pipefail
@@ -207,7 +208,7 @@ rm -rf /build/reprotest && mkdir -p /build/reprotest/source && cd /build/reprote
 cp /build/velmora_* . && rm -f ./*.deb ./*.changes ./*.buildinfo
 # The suites that run at build time leave nothing in a .deb: the two builds leave them out.
 reprotest --verbosity 1 \
-    --variations=+all --vary=user_group.available+=builder2:builder2 "${@:2}" \
+    --variations=+all "${@:2}" \
     --store-dir=/build/reprotest/out \
     "dpkg-source -x $1 velmora && cd velmora && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage --no-sign -b -Pnocheck" \
     '*.deb' -- null
