@@ -185,12 +185,13 @@ if [ "$reprotest" == no ]; then
     step "Debian $release: passed without reprotest; logs under $logs"
     exit 0
 fi
-# Every variation reprotest has; the user and group (another user builds, through sudo, and so
-# the host and domain name are varied through sudo too) but on Debian 12, whose reprotest calls
+# Every variation reprotest has: another user and group build (through sudo), and so the host
+# and domain name are varied through sudo too. Not on Debian 12, whose reprotest calls
 # `sudo -h localhost`, which its sudo refuses ("a remote host may only be specified when listing
-# privileges").
+# privileges"): there neither varies, as a host name of its own without sudo needs a user
+# namespace, which the kernel does not make inside a chroot.
 vary=(--vary=user_group.available+=builder2:builder2 --vary=domain_host.use_sudo=1)
-[ "$codename" != bookworm ] || vary=(--vary=-user_group)
+[ "$codename" != bookworm ] || vary=(--vary=-user_group,-domain_host)
 step "reprotest: two builds, variations +all ${vary[*]} (log: $logs/reprotest.log)"
 run_step reprotest nice -n 19 bash -s "$dsc" "${vary[@]}" <<'IN_ROOT'
 set -euo pipefail
