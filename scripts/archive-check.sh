@@ -177,8 +177,10 @@ autopkgtest --output-dir /build/autopkgtest --timeout-test=600 \
     ./velmora_"$2"_*.deb "./$1" -- null
 IN_ROOT
 step "autopkgtest (log: $logs/autopkgtest.log):"
-# Each test's verdict: its name, PASS, FAIL, SKIP or FLAKY (the log's summary repeats them).
-grep -E '^[a-z0-9.+-]+ +(PASS|FAIL|SKIP|FLAKY)' "$logs/autopkgtest.log" | sort -u | sed 's/^/    /'
+# Each test's verdict, the last line the log gives it: its name, then PASS, FAIL, SKIP or FLAKY.
+for test in $(sed -n 's/^Tests: *//p' "$src/tree/debian/tests/control"); do
+    grep -E "^$test +(PASS|FAIL|SKIP|FLAKY)" "$logs/autopkgtest.log" | tail -n1 | sed 's/^/    /'
+done
 
 # --- 5. reprotest -------------------------------------------------------------------------------
 if [ "$reprotest" == no ]; then
