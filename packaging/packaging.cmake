@@ -7,12 +7,13 @@
 #            scripts/build-deb.sh [arm64]                        the .deb, from the source package
 #   Windows: cd build/windows && cpack                           ZIP and NSIS installer
 
-# debian/changelog's first entry names the version and the date of the release: a release that
-# bumps one and not the other stops here.
+# debian/changelog's first entry names the version (before the Debian revision: 1.0.0-1 packages
+# release 1.0.0) and the date of the release: a release that bumps one and not the other stops
+# here.
 if(EXISTS ${PROJECT_SOURCE_DIR}/debian/changelog)
   file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog _entry LIMIT_COUNT 1)
   file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog _trailer REGEX "^ -- " LIMIT_COUNT 1)
-  string(REGEX MATCH "^velmora \\(([^)]+)\\)" _ "${_entry}")
+  string(REGEX MATCH "^velmora \\(([^)-]+)-[^)-]+\\)" _ "${_entry}")
   set(_deb_version "${CMAKE_MATCH_1}")
   if(NOT _deb_version STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "debian/changelog is at version '${_deb_version}', CMakeLists.txt at "

@@ -42,8 +42,10 @@ packages=(
   # tools' interpreter, a clock moved while timing, and the X library the watcher of mapped
   # windows is built on
   python3 faketime libxcb1-dev
-  # a fresh root of the other Debian release to run the tests in (scripts/test-in-debian.sh)
-  debootstrap
+  # a fresh root of the other Debian release to run the tests in (scripts/test-in-debian.sh), and
+  # one with the Build-Depends alone to build the package in as the archive does
+  # (scripts/archive-check.sh; lintian, autopkgtest and reprotest are installed inside that root)
+  debootstrap mmdebstrap
   # ps, which the window tests watch the program's state with; a minimal system lacks it
   procps
 )

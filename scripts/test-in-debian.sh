@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs a command of the project in a fresh root of Debian 12 or 13, as a newcomer with a fresh
-# machine of that release would: a minimal system (debootstrap's minbase, from Debian's archive),
+# Runs a command of the project in a fresh root of Debian 12, 13 or unstable (sid), as a newcomer
+# with a fresh machine of that release would: a minimal system (debootstrap's minbase, from the
+# Debian archive this machine's apt uses; VELMORA_DEBIAN_MIRROR names another),
 # the commit cloned into it, and by default the README's test command, `bash scripts/test.sh`,
 # which installs everything itself.
 #
-#   scripts/test-in-debian.sh 12|13 [COMMIT] [-- COMMAND...]
+#   scripts/test-in-debian.sh 12|13|sid [COMMIT] [-- COMMAND...]
 #
 # COMMIT is HEAD unless given; COMMAND runs in the clone with bash (for example
 # `-- bash scripts/repeat-tests.sh 3 --load`). Every step's log is under build/debian-RELEASE/,
@@ -24,17 +25,15 @@ set -Eeuo pipefail
 trap 'echo "test-in-debian.sh: failed at line $LINENO (exit $?)" >&2' ERR
 
 usage() {
-    echo "usage: scripts/test-in-debian.sh 12|13 [COMMIT] [-- COMMAND...]" >&2
+    echo "usage: scripts/test-in-debian.sh 12|13|sid [COMMIT] [-- COMMAND...]" >&2
     exit 2
 }
+# shellcheck source=scripts/debian-root.sh
+source "$(dirname "$0")/debian-root.sh"
 [ $# -ge 1 ] || usage
 release=$1
 shift
-case "$release" in
-12) codename=bookworm ;;
-13) codename=trixie ;;
-*) usage ;;
-esac
+debian_release "$release" || usage
 commit=HEAD
 if [ $# -gt 0 ] && [ "$1" != "--" ]; then
     commit=$1
@@ -51,14 +50,8 @@ if [ "$(id -u)" -ne 0 ]; then
     exec sudo -E bash "$0" "$release" "$commit" -- "${command[@]}"
 fi
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-rev=$(git -C "$repo" rev-parse --verify "$commit^{commit}")
-logs="$repo/build/debian-$release"
-cache=${VELMORA_DEBIAN_CACHE:-/var/cache/velmora-debian}
-base="$cache/$codename-minbase.tar"
-root="$cache/$codename-root"
-archives="$cache/$codename-apt-archives"
-mkdir -p "$logs" "$cache" "$archives/partial"
+debian_paths "$commit" "debian-$release" minbase
+mkdir -p "$logs"
 rm -f "$logs"/*.log
 
 step() { echo "test-in-debian.sh: $*"; }
@@ -71,40 +64,29 @@ for tool in debootstrap unshare chroot git tar sha256sum; do
 done
 
 # --- the minimal system, kept or made anew ------------------------------------------------------
-whole=no
-if [ -f "$base" ] && [ -f "$base.sha256" ] && [ -n "$(find "$base" -mtime -7)" ] &&
-    (cd "$cache" && sha256sum --quiet -c "$base.sha256" >/dev/null 2>&1); then
-    whole=yes
-fi
-if [ "$whole" == yes ]; then
+if debian_kept "$base"; then
     step "Debian $release ($codename): the kept minimal system is whole, made $(date -r "$base" '+%F %R')"
 else
     log="$logs/debootstrap.log"
-    step "Debian $release ($codename): making the minimal system from nothing (log: $log)"
+    mirror=$(debian_mirror)
+    step "Debian $release ($codename): making the minimal system from $mirror (log: $log)"
     rm -rf "$base" "$base.sha256" "$cache/$codename-making"
-    # debootstrap's own default mirror unless one is named.
-    if ! debootstrap --variant=minbase "$codename" "$cache/$codename-making" \
-        ${VELMORA_DEBIAN_MIRROR:+"$VELMORA_DEBIAN_MIRROR"} >"$log" 2>&1; then
+    if ! debootstrap --variant=minbase "$codename" "$cache/$codename-making" "$mirror" >"$log" 2>&1; then
         tail -n 30 "$log" >&2
         rm -rf "$cache/$codename-making"
         echo "test-in-debian.sh: debootstrap of $codename failed (log: $log)" >&2
         exit 1
     fi
+    aptopt=$(debian_apt_options)
+    [ -z "$aptopt" ] || echo "$aptopt" >"$cache/$codename-making/etc/apt/apt.conf.d/99valid-until"
     tar -C "$cache/$codename-making" -cf "$base.new" .
     rm -rf "$cache/$codename-making"
-    mv "$base.new" "$base"
-    (cd "$cache" && sha256sum "$(basename "$base")" >"$base.sha256")
+    debian_keep "$base"
     step "minimal system made in $(elapsed)"
 fi
 
 # --- a fresh root with the commit in it ---------------------------------------------------------
-rm -rf "$root"
-mkdir -p "$root"
-tar -C "$root" -xf "$base"
-cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-# No service is started by a package's installation: nothing here runs an init system.
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod +x "$root/usr/sbin/policy-rc.d"
+debian_fresh_root "$root" "$base"
 git clone -q --no-hardlinks "$repo" "$root/root/velmora"
 git -C "$root/root/velmora" checkout -q "$rev"
 step "fresh root of Debian $(cat "$root/etc/debian_version") at $root, commit ${rev:0:12} cloned into /root/velmora"
@@ -113,22 +95,8 @@ step "fresh root of Debian $(cat "$root/etc/debian_version") at $root, commit ${
 log="$logs/run.log"
 step "running '${command[*]}' there (log: $log)"
 status=0
-# Mounts made in the namespace vanish with it, and its first process's end ends every other.
-unshare --pid --fork --mount --propagation private -- bash -s "$root" "$archives" "${CI:-}" \
-    "${command[@]}" >"$log" 2>&1 <<'NAMESPACE' || status=$?
-set -euo pipefail
-root=$1 archives=$2 ci=$3
-shift 3
-mount -t proc proc "$root/proc"
-mount -t sysfs -o ro sysfs "$root/sys"
-mount --rbind /dev "$root/dev"
-mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
-mount --bind "$archives" "$root/var/cache/apt/archives"
-exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb CI="$ci" \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    bash -c 'cd /root/velmora && exec "$@"' bash "$@"
-NAMESPACE
+debian_in_root "$root" "$archives" bash -c 'cd /root/velmora && exec "$@"' bash "${command[@]}" \
+    </dev/null >"$log" 2>&1 || status=$?
 
 # What the test runs concluded, and the last lines said.
 grep -E '^(100% tests passed|[0-9]+% tests passed)|^Total Test time|[0-9]+ passed, [0-9]+ failed' "$log" || true

@@ -47,7 +47,12 @@ IconImage readIconFile(const uchar* bytes, std::uint64_t size) {
     // swap makes owns its pixels.
     constexpr qsizetype kRowBytes = qsizetype{kSide} * 4;
     const QImage stored(bytes + offset + kHeader, kSide, kSide, kRowBytes, QImage::Format_RGBA8888);
+    // The bitmap's rows are stored bottom first: turned upside down.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
+    return {stored.rgbSwapped().flipped(Qt::Vertical), nullptr};
+#else
     return {stored.rgbSwapped().mirrored(), nullptr};
+#endif
 }
 
 QIcon windowIcon() {

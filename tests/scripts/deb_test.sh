@@ -23,7 +23,10 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo -n"
 fi
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+upstream=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+# The package's version is the release's with the Debian revision after it.
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
+check "the package's version packages the release" "$upstream" "${version%-*}"
 arch=$(dpkg --print-architecture)
 # The tests the package build would run are this build tree's own: built without them.
 bash "$source_dir/scripts/build-deb.sh" --nocheck "$build/deb" || fail "scripts/build-deb.sh"
