@@ -192,8 +192,8 @@ fi
 # `sudo -h localhost`, which its sudo refuses ("a remote host may only be specified when listing
 # privileges"): there neither varies, as a host name of its own without sudo needs a user
 # namespace, which the kernel does not make inside a chroot.
-vary=(--vary=user_group.available+=builder2:builder2 --vary=domain_host.use_sudo=1)
-[ "$codename" != bookworm ] || vary=(--vary=-user_group,-domain_host)
+vary=("--vary=user_group.available+=builder2:builder2" "--vary=domain_host.use_sudo=1")
+[ "$codename" != bookworm ] || vary=("--vary=-user_group,-domain_host")
 step "reprotest: two builds, variations +all ${vary[*]} (log: $logs/reprotest.log)"
 run_step reprotest nice -n 19 bash -s "$dsc" "${vary[@]}" <<'IN_ROOT'
 set -euo pipefail

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that work in a fresh root of a Debian release (scripts/test-in-debian.sh,
 # scripts/archive-check.sh): the release's names, the archive this machine's apt takes Debian
 # from, and a command run in a root in a mount and process namespace of its own.
@@ -92,6 +93,7 @@ debian_fresh_root() {
 # (build/LOGS), cache (the folder of the kept roots: $VELMORA_DEBIAN_CACHE, or
 # /var/cache/velmora-debian), archives (apt's downloads for $codename kept there), base (the kept
 # tarball of a KIND root) and root (the folder the fresh root is made in).
+# shellcheck disable=SC2034 # the variables are the caller's
 debian_paths() {
     repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
     rev=$(git -C "$repo" rev-parse --verify "$1^{commit}")
