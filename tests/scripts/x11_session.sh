@@ -295,10 +295,11 @@ x11_describe() {
 
 # Reads where the buttons of program $1's main window are: its build writes window_places.txt
 # beside it from the window description, a line a button, "NAME X Y", the centre in the client
-# area. Each further argument names a button that must be there (按钮1, 按钮2).
+# area; VELMORA_WINDOW_PLACES names another such file (a packaged program has none beside it).
+# Each further argument names a button that must be there (按钮1, 按钮2).
 x11_read_places() {
     local places name x y
-    places="$(dirname "$1")/window_places.txt"
+    places="${VELMORA_WINDOW_PLACES:-$(dirname "$1")/window_places.txt}"
     shift
     [ -r "$places" ] || x11_fail "$places is missing: build the program's whole tree"
     x11_place=()
