@@ -45,13 +45,7 @@ void failStartup(std::uint32_t windowId) {
 } // namespace
 
 void windowGone(Window& window) {
-    // The timers go with their elements.
-    for (Component& c : window.components) {
-        if (c.armed) {
-            platform().cancelTimer(c.element);
-            c.armed = false;
-        }
-    }
+    cancelTimers(window); // the timers go with their elements
     window.open = false;
     const bool anyOpen = std::any_of(state().windows.begin(), state().windows.end(),
                                      [](const Window& w) { return w.open; });

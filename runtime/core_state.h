@@ -111,6 +111,8 @@ bool eventsSuspended();
 // Delivers one event to the handler bound to it, unless events are suspended.
 void deliver(const Window& window, const Component* component, Event event);
 
+// Cancels the platform timer of every armed timer component of the window.
+void cancelTimers(Window& window);
 // Arms, re-arms or cancels a timer component's platform timer for a new period.
 void applyPeriod(Component& timer, std::int32_t value);
 // The platform timer of a timer element woke up: raises every expiry due by now.

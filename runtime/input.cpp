@@ -54,12 +54,7 @@ bool held() {
 void holdProgram() {
     state().phase = Phase::reporting;
     for (Window& w : state().windows) {
-        for (Component& c : w.components) {
-            if (c.armed) {
-                platform().cancelTimer(c.element);
-                c.armed = false;
-            }
-        }
+        cancelTimers(w);
     }
 }
 

@@ -65,6 +65,15 @@ void applyPeriod(Component& timer, std::int32_t value) {
     }
 }
 
+void cancelTimers(Window& window) {
+    for (Component& c : window.components) {
+        if (c.armed) {
+            platform().cancelTimer(c.element);
+            c.armed = false;
+        }
+    }
+}
+
 void timerWokeUp(ElementId timer) {
     Window* window = nullptr;
     Component* c = armedTimer(timer, &window);
