@@ -35,12 +35,16 @@ extern "C" const char* __lsan_default_suppressions() { // NOLINT(bugprone-reserv
 //   thread the application object starts), and hands it to every later caller through atomic
 //   operations of its own;
 // - the toolkit hands pieces of its drawing to its own pool of threads, which free what the main
-//   thread allocated (the tasks themselves, and their data) behind the toolkit's own locks.
+//   thread allocated (the tasks themselves, and their data) behind the toolkit's own locks;
+// - from Qt 6.11 on, a thread of that pool that has finished its work is still unjoined when the
+//   process ends (the pool is the toolkit's, and nothing outside it can wait for it). Only threads
+//   started through QThread are let off: the run time's own thread is a std::thread.
 extern "C" const char* __tsan_default_suppressions();  // NOLINT(bugprone-reserved-identifier)
 extern "C" const char* __tsan_default_suppressions() { // NOLINT(bugprone-reserved-identifier)
     return "race:libfontconfig.so\n"
            "race:libQt6Core.so\n"
-           "race:libQt6Gui.so\n";
+           "race:libQt6Gui.so\n"
+           "thread:QThread::start\n";
 }
 
 int main(int argc, char* argv[]) {
