@@ -21,7 +21,8 @@ here=$(dirname "$0")
 # For its process and clean-up helpers; no X server is started.
 source "$here/x11_session.sh"
 x11_need weston weston-screenshooter dbus-daemon convert /usr/bin/python3
-[ -n "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland-generic.so' -print -quit)" ] ||
+# Qt's Wayland plugin: libqwayland-generic.so up to Qt 6.9, libqwayland.so from Qt 6.10.
+[ -n "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*.so' -print -quit)" ] ||
     x11_fail "Qt's Wayland plugin is missing (scripts/install-deps.sh installs it)"
 unset DISPLAY
 
