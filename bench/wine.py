@@ -1,6 +1,7 @@
 """The Windows programs under Wine, on a display session's X server."""
 
 import os
+import re
 import subprocess
 
 from launching import ROOT, WIN_BUILD, end, spawn
@@ -12,10 +13,15 @@ class Wine:
     the whole run so that no launch pays for starting one."""
 
     def __init__(self, session, build=WIN_BUILD):
-        subprocess.run([os.path.join(ROOT, "scripts/wine-session.sh"), "prefix", build],
-                       env=session.env, check=True)
+        script = os.path.join(ROOT, "scripts/wine-session.sh")
+        subprocess.run([script, "prefix", build], env=session.env, check=True)
+        # The session script knows where this system keeps wineserver (not always on the PATH).
+        exports = subprocess.run([script, "env", build], env=session.env, check=True,
+                                 capture_output=True, text=True).stdout
+        path = re.search(r"^export PATH='([^']*)'$", exports, re.MULTILINE)
         self.env = dict(session.env, WINEPREFIX=os.path.join(build, "wineprefix"),
-                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win64")
+                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win64",
+                        PATH=path.group(1) if path else session.env.get("PATH", os.defpath))
         self.server = spawn(["wineserver", "-f", "-p"], env=self.env)
         # A first program brings up the prefix's own services before anything is measured.
         subprocess.run(["wine", "cmd", "/c", "exit"], env=self.env, stdout=subprocess.DEVNULL,

@@ -48,6 +48,17 @@ wine_fonts=/usr/share/wine/fonts
 
 wine_env() {
   export WINEPREFIX="$prefix"
+  # Debian's Wine in unstable no longer puts wineserver on the PATH: it stays beside Wine's
+  # libraries. Its folder goes last on the PATH, where it shadows none of Wine's own commands.
+  if ! command -v wineserver >/dev/null; then
+    local server
+    for server in /usr/lib/wine/wineserver /usr/lib/*/wine/wineserver; do
+      if [ -x "$server" ]; then
+        export PATH="$PATH:${server%/*}"
+        break
+      fi
+    done
+  fi
   # Quiet, except for Wine's own diagnosis of a set-up it cannot work in (no display driver, a
   # desktop process that failed to start...): a test that fails for such a cause says so.
   export WINEDEBUG="${WINEDEBUG:--all,err+winediag}"
@@ -228,6 +239,7 @@ env)
   echo "export WINEPREFIX='$WINEPREFIX' WINEDEBUG='$WINEDEBUG'" \
     "WINEDLLOVERRIDES='$WINEDLLOVERRIDES' WINEARCH='$WINEARCH'"
   if [ -n "${DISPLAY:-}" ]; then echo "export DISPLAY='$DISPLAY'"; fi
+  echo "export PATH='$PATH'"
   ;;
 stop)
   wine_env
