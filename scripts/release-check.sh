@@ -8,7 +8,8 @@
 #   scripts/release-check.sh [COMMIT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-commit=${1:-HEAD}
+# The commit is named once: a commit made while the check runs does not change what it checks.
+commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
 
 started=$SECONDS
 part() {
