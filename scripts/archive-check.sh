@@ -143,7 +143,6 @@ step "built: $(cd "$logs/results" && ls -- *.deb | tr '\n' ' ')"
 
 # --- 3. lintian ---------------------------------------------------------------------------------
 changes=velmora_${version}_${arch:-$(dpkg --print-architecture)}.changes
-[ -z "$arch" ] || changes=velmora_${version}_$arch.changes
 [ -f "$root/build/$changes" ] || { step "no $changes was made"; exit 1; }
 run_step lintian bash -s "$changes" <<'IN_ROOT'
 set -euo pipefail
