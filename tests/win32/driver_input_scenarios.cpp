@@ -176,7 +176,9 @@ void scenarioMinimise(const char* program) {
     ShowWindow(other, SW_SHOWNA);
     pump();
     clickAt({190, 140});
-    waitUntil([&] { return GetForegroundWindow() == other; });
+    // The system makes the other window the foreground one first; our program's thread hears of
+    // it afterwards and only then drops its focus, so wait for both.
+    waitUntil([&] { return GetForegroundWindow() == other && app.focus() == nullptr; });
     checkTrue("the other window is active", GetForegroundWindow() == other);
     checkTrue("our window lost the focus", app.focus() == nullptr);
 
